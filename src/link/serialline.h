@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Why port 1 could not be opened, in words the window can show the operator.
+struct OpenFailure
+{
+    std::string device;     // the device path that was tried
+    int error = 0;          // errno of the failing call
+    std::string reason;     // "<device>: <strerror>"
+};
+
+// The seven operations the display performs on the radio's serial line, plus the pacing hook
+// the reply wait uses. The real line is PosixSerialLine; tests script a fake one.
+class SerialLine
+{
+public:
+    virtual ~SerialLine() = default;
+
+    // Opens port 1 raw at 9600 8N1. Empty on success.
+    [[nodiscard]] virtual std::optional<OpenFailure> open() = 0;
+    virtual void close() = 0;
+    virtual void raiseRts() = 0;
+    // Drops every character waiting in the receive buffer.
+    virtual void discardInput() = 0;
+    // Sends every character of the text, adding nothing.
+    virtual void write(std::string_view text) = 0;
+    // Characters waiting in the receive buffer, returned at once.
+    virtual int count() = 0;
+    // Every waiting character, in order of arrival.
+    virtual std::string read() = 0;
+
+    // The reply wait is counted in polls of count(); poll k falls due k x 10 us after the
+    // command was written. Lets time pass until poll `next` is due or until `minimumCount`
+    // characters wait, but no later than poll `last`, and returns the number of the poll that
+    // is due now (never less than `next`). A line without a clock answers `next` at once, so
+    // the counted loop runs poll by poll.
+    virtual long awaitPoll(long next, long last, int minimumCount)
+    {
+        (void)last;
+        (void)minimumCount;
+        return next;
+    }
+};
