@@ -1,1 +1,246 @@
-// placeholder, being written
+#include "form1.h"
+
+#include "facedata.h"
+#include "facepanel.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+using namespace facepaint;
+
+namespace {
+
+const QString caption = QStringLiteral("Transceiver Frequency Display");
+
+// Load hides the twenty mode dots in this order; the legend squares stay shown.
+constexpr std::array<std::string_view, 20> modeDots{
+    "Shape1",  "Shape2",  "Shape3",  "Shape4",  "Shape5",  "Shape6",  "Shape8",
+    "Shape9",  "Shape10", "Shape11", "Shape12", "Shape13", "Shape14", "Shape15",
+    "Shape16", "Shape17", "Shape18", "Shape27", "Shape28", "Shape29"};
+
+QRect toWidgetRect(const TwipRect& box)
+{
+    return QRect(qRound(box.left / twipsPerPixel), qRound(box.top / twipsPerPixel),
+                 qRound(box.width / twipsPerPixel), qRound(box.height / twipsPerPixel));
+}
+
+NoteLabels resolveNotes(const DialFace& face)
+{
+    NoteLabels notes{};
+    for (std::size_t i = 0; i < noteCount; ++i)
+        notes[i] = &face.find<Label>(bandPlanNotes[i].element);
+    return notes;
+}
+
+TickDisplay resolveTickDisplay(DialFace& face)
+{
+    return TickDisplay{face.timer1(),
+                       face.find<TextBox>("Text1"),
+                       face.find<TextBox>("Text2"),
+                       face.find<TextBox>("Text3"),
+                       TuningMarker{face.find<Line>("Line12"), face.find<Shape>("Shape27"),
+                                    face.find<Shape>("Shape28")},
+                       resolveNotes(face)};
+}
+
+} // namespace
+
+QString openFailureMessage(const OpenFailure& failure)
+{
+    const QString device = QString::fromStdString(failure.device);
+    QString text = QObject::tr("The radio's serial port %1 could not be opened: %2.")
+                       .arg(device, QString::fromLocal8Bit(std::strerror(failure.error)));
+    switch (failure.error) {
+    case EACCES:
+    case EPERM:
+        text += QObject::tr("\n\nYour user may not use serial ports. Add it to the \"dialout\" "
+                            "group (sudo adduser $USER dialout), then log out and in again.");
+        break;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        text += QObject::tr("\n\nCheck that the radio's cable is plugged in. This build uses %1 "
+                            "as port 1; another device is chosen when building.")
+                    .arg(device);
+        break;
+    case EBUSY:
+        text += QObject::tr("\n\nAnother program may be holding the port.");
+        break;
+    default:
+        break;
+    }
+    text += QObject::tr("\n\nThe display will not poll the radio until it is started again.");
+    return text;
+}
+
+Form1::Form1(SerialLine& line, QWidget* parent) : QWidget(parent), m_line(line)
+{
+    setWindowTitle(caption);
+    // Close and maximize in the title bar, but no minimize.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    resize(clientWidthPixels, clientHeightPixels);
+
+    m_panel = new FacePanel(m_face, this);
+    m_panel->move(toWidgetRect(m_face.frame1().box()).topLeft());
+    buildWidgets();
+
+    m_face.setObserver(this);
+    m_tick = std::make_unique<PollTick>(m_line, resolveTickDisplay(m_face));
+    m_timer.setInterval(m_face.timer1().intervalMs());
+    connect(&m_timer, &QTimer::timeout, this, &Form1::timer1Fired);
+}
+
+Form1::~Form1()
+{
+    unload();
+    m_face.setObserver(nullptr);
+}
+
+void Form1::buildWidgets()
+{
+    QLineEdit* text1 = nullptr;
+    std::vector<QLineEdit*> others;
+    for (TextBox* box : m_face.textBoxes()) {
+        auto* edit = new QLineEdit(QString::fromStdString(box->text()), m_panel);
+        edit->setObjectName(QString::fromStdString(box->name()));
+        edit->setGeometry(toWidgetRect(box->box()));
+        edit->setFont(faceFont(box->style().font));
+        edit->setAlignment(box->style().alignment == Alignment::Right ? Qt::AlignRight
+                                                                       : Qt::AlignLeft);
+        edit->setFrame(box->style().border == BorderStyle::Single);
+        edit->setTextMargins(0, 0, 0, 0);
+        QPalette colours = edit->palette();
+        colours.setColor(QPalette::Base, Qt::white);
+        colours.setColor(QPalette::Text, Qt::black);
+        edit->setPalette(colours);
+        // Typing goes into the element, so the next tick that writes the readout replaces it.
+        connect(edit, &QLineEdit::textEdited, this,
+                [box](const QString& typed) { box->setText(typed.toStdString()); });
+        m_readouts.emplace(box, edit);
+        if (box->name() == "Text1")
+            text1 = edit;
+        else
+            others.push_back(edit);
+    }
+    for (Button* element : m_face.buttons()) {
+        auto* button = new QPushButton(QString::fromStdString(element->caption()), m_panel);
+        button->setObjectName(QString::fromStdString(element->name()));
+        button->setGeometry(toWidgetRect(element->box()));
+        button->setFont(faceFont(FontSpec{}));
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        if (element->name() == "Command1")
+            m_exit = button;
+        else
+            m_lights = button;
+    }
+    connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_lights, &QPushButton::clicked, this, &Form1::lightsClicked);
+
+    // Tab order Text1, Command1, Command2, Text2, Text3; the window opens in Text1.
+    QWidget::setTabOrder(text1, m_exit);
+    QWidget::setTabOrder(m_exit, m_lights);
+    QWidget::setTabOrder(m_lights, others.at(0));
+    QWidget::setTabOrder(others.at(0), others.at(1));
+    text1->setFocus();
+}
+
+void Form1::load()
+{
+    m_openFailure = m_line.open();
+    // A port that cannot be opened leaves the timer off, but the face is still laid out so the
+    // operator sees the dial (not twenty lit dots) behind the message.
+    if (!m_openFailure)
+        m_face.timer1().setEnabled(true);
+    m_face.find<Image>("Image1").setVisible(true);
+    m_face.frame1().setTop(frameLoadedTop);
+    m_face.frame1().setLeft(frameLoadedLeft);
+    for (std::string_view dot : modeDots)
+        m_face.find<Shape>(dot).setVisible(false);
+    LayoutDialFace(m_face);
+    if (m_openFailure)
+        QTimer::singleShot(0, this, &Form1::showOpenFailure);
+}
+
+void Form1::unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    m_face.timer1().setEnabled(false);
+    m_line.close();
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    unload();
+    event->accept();
+}
+
+void Form1::paintEvent(QPaintEvent*)
+{
+    // The client area round the panel shows the desktop's window-text colour.
+    QPainter(this).fillRect(rect(), palette().color(QPalette::WindowText));
+}
+
+void Form1::lightsClicked()
+{
+    Image& backlight = m_face.find<Image>("Image1");
+    backlight.setVisible(!backlight.visible());
+}
+
+void Form1::timer1Fired()
+{
+    m_tick->run();
+}
+
+void Form1::showOpenFailure()
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, caption,
+                                openFailureMessage(*m_openFailure), QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
+void Form1::elementChanging(const Element& element)
+{
+    m_panel->elementChanging(element);
+    // Changes reach the screen once the running handler has returned.
+    if (!m_flushPosted) {
+        m_flushPosted = true;
+        QMetaObject::invokeMethod(this, &Form1::flushChanges, Qt::QueuedConnection);
+    }
+}
+
+void Form1::elementChanged(const Element& element)
+{
+    if (&element == &m_face.timer1()) {
+        if (m_face.timer1().enabled())
+            m_timer.start();
+        else
+            m_timer.stop();
+    }
+}
+
+void Form1::flushChanges()
+{
+    m_flushPosted = false;
+    m_panel->move(toWidgetRect(m_face.frame1().box()).topLeft());
+    m_panel->flush();
+    for (const auto& [element, edit] : m_readouts) {
+        const QString text = QString::fromStdString(static_cast<const TextBox*>(element)->text());
+        if (edit->text() != text)
+            edit->setText(text);
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "element.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QStringList>
+
+class QFontMetricsF;
+class QPainter;
+class QPixmap;
+
+// How the face's elements look: pure geometry helpers and the drawing of one element. Every
+// position here is in twips; the panel sets one transform from twips to pixels per paint.
+namespace facepaint {
+
+// Twips in one device-independent pixel (1440 twips an inch at 96 pixels an inch).
+inline constexpr double twipsPerPixel = 15.0;
+
+QColor toColour(Rgb rgb);
+QRectF toRectF(const TwipRect& box);
+
+// The largest circle that fits in the box, centred in it.
+QRectF circleIn(const QRectF& box);
+
+// What a line covers, pen included: a stroke widthPixels wide centred on the segment.
+QRectF lineBounds(const Line& line);
+
+// The twips an element may paint into while visible (an empty rectangle for other kinds).
+QRectF paintBounds(const Element& element);
+
+// The same area in whole panel pixels, grown by a pixel for edge pixels that rounding touches.
+QRect toPixels(const QRectF& twips);
+
+// Breaks a caption into lines at spaces so that each fits the width where it can; a word wider
+// than the width stands alone on its line (and is cut at the box when drawn).
+QStringList wrapAtSpaces(const QString& text, qreal width, const QFontMetricsF& metrics);
+
+// The bundled stand-in for the face's sans-serif at the given size and style. `unitsPerPixel`
+// is 1 for a widget's own font and twipsPerPixel for text painted in twips.
+QFont faceFont(const FontSpec& spec, double unitsPerPixel = 1.0);
+
+// The pre-broken caption of a label, computed once: captions never change.
+struct LabelText
+{
+    QFont font;
+    QStringList lines;
+    qreal lineHeight = 0;
+};
+LabelText layoutCaption(const Label& label);
+
+void paintLabel(QPainter& painter, const Label& label, const LabelText& text);
+void paintLine(QPainter& painter, const Line& line);
+void paintShape(QPainter& painter, const Shape& shape);
+void paintImage(QPainter& painter, const Image& image, const QPixmap& picture);
+// The panel's own look: its fill and an etched border just inside its edge.
+void paintPanel(QPainter& painter, const QRectF& panel, const QColor& back);
+
+} // namespace facepaint

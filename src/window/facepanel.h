@@ -1,0 +1,37 @@
+#pragma once
+
+#include "facepainter.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <unordered_map>
+#include <vector>
+
+class DialFace;
+class Element;
+
+// The face panel Frame1: paints its labels, lines, shapes and the backlight picture from the
+// element data, bottom of the stack first. The readouts and buttons are child widgets on it and
+// so lie above everything it paints.
+class FacePanel final : public QWidget
+{
+public:
+    explicit FacePanel(DialFace& face, QWidget* parent = nullptr);
+
+    // Called before a drawn element changes: remembers where it was drawn until flush().
+    void elementChanging(const Element& element);
+    // Asks for a repaint of the old and the new place of every element that changed.
+    void flush();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void paintElement(QPainter& painter, std::size_t index) const;
+
+    DialFace& m_face;
+    QPixmap m_backlight;
+    std::vector<facepaint::LabelText> m_captions; // by stack index; empty for non-labels
+    std::unordered_map<const Element*, QRect> m_drawnBefore;
+};

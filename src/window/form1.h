@@ -1,0 +1,67 @@
+#pragma once
+
+#include "dialface.h"
+#include "polltick.h"
+#include "serialline.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+class FacePanel;
+class QLineEdit;
+class QPushButton;
+
+// The display's one window. Creates every element of the face, opens the radio's line on Load,
+// runs the poll tick from Timer1, and closes the line on Unload (Exit or the close box).
+class Form1 final : public QWidget, private ElementObserver
+{
+public:
+    static constexpr int clientWidthPixels = 736;  // 11040 twips
+    static constexpr int clientHeightPixels = 463; // 6945 twips
+
+    explicit Form1(SerialLine& line, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Start-up: opens the line, starts the poll timer and lays out the face. Runs once, before
+    // the window is first shown.
+    void load();
+
+    DialFace& face() { return m_face; }
+    FacePanel& panel() { return *m_panel; }
+    // Why the line could not be opened at load, if it could not.
+    const std::optional<OpenFailure>& openFailure() const { return m_openFailure; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void elementChanging(const Element& element) override;
+    void elementChanged(const Element& element) override;
+
+    void buildWidgets();
+    void unload();
+    void lightsClicked();
+    void timer1Fired();
+    void showOpenFailure();
+    void flushChanges();
+
+    SerialLine& m_line;
+    DialFace m_face;
+    FacePanel* m_panel = nullptr;
+    std::unordered_map<const Element*, QLineEdit*> m_readouts;
+    QPushButton* m_exit = nullptr;
+    QPushButton* m_lights = nullptr;
+    QTimer m_timer;
+    std::unique_ptr<PollTick> m_tick;
+    std::optional<OpenFailure> m_openFailure;
+    bool m_flushPosted = false;
+    bool m_unloaded = false;
+};
+
+// The message shown when port 1 cannot be opened, in words for the operator.
+QString openFailureMessage(const OpenFailure& failure);

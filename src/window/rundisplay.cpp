@@ -1,0 +1,33 @@
+#include "rundisplay.h"
+
+#include "form1.h"
+#include "posixserialline.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QIcon>
+
+void loadFaceResources()
+{
+    // The resources live in a static library: register them explicitly.
+    Q_INIT_RESOURCE(resources);
+    QDirIterator fonts(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf")});
+    while (fonts.hasNext())
+        QFontDatabase::addApplicationFont(fonts.next());
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icon16.png"));
+    icon.addFile(QStringLiteral(":/icon32.png"));
+    QApplication::setWindowIcon(icon);
+}
+
+int runDisplay(int argc, char* argv[], const char* device)
+{
+    QApplication app(argc, argv);
+    loadFaceResources();
+    PosixSerialLine line(device);
+    Form1 form(line);
+    form.load();
+    form.show();
+    return QApplication::exec();
+}
