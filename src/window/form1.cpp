@@ -97,7 +97,7 @@ Form1::Form1(SerialLine& line, QWidget* parent) : QWidget(parent), m_line(line)
     m_face.setObserver(this);
     m_tick = std::make_unique<PollTick>(m_line, resolveTickDisplay(m_face));
     m_timer.setInterval(m_face.timer1().intervalMs());
-    connect(&m_timer, &QTimer::timeout, this, &Form1::timer1Fired);
+    connect(&m_timer, &QTimer::timeout, this, &Form1::timer1Timer);
 }
 
 Form1::~Form1()
@@ -199,7 +199,7 @@ void Form1::lightsClicked()
     backlight.setVisible(!backlight.visible());
 }
 
-void Form1::timer1Fired()
+void Form1::timer1Timer()
 {
     m_tick->run();
 }

@@ -30,6 +30,9 @@ public:
     // the window is first shown.
     void load();
 
+    // The Timer event of Timer1: one poll tick. The timer calls it every 100 ms while enabled.
+    void timer1Timer();
+
     DialFace& face() { return m_face; }
     FacePanel& panel() { return *m_panel; }
     // Why the line could not be opened at load, if it could not.
@@ -46,7 +49,6 @@ private:
     void buildWidgets();
     void unload();
     void lightsClicked();
-    void timer1Fired();
     void showOpenFailure();
     void flushChanges();
 

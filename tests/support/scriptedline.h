@@ -3,6 +3,7 @@
 #include "serialline.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,12 +38,15 @@ public:
     const std::string& buffer() const { return m_buffer; }
     bool isOpen() const { return m_open; }
 
+    // Called with each log entry as it happens, e.g. to see the display's state at "close".
+    std::function<void(const std::string&)> onCall;
+
     // Makes open() fail with this errno.
     void failOpenWith(int error) { m_openError = error; }
 
     std::optional<OpenFailure> open() override
     {
-        m_log.push_back("open");
+        note("open");
         if (m_openError != 0)
             return OpenFailure{"/dev/fake", m_openError, "/dev/fake: scripted failure"};
         m_open = true;
@@ -50,23 +54,23 @@ public:
     }
     void close() override
     {
-        m_log.push_back("close");
+        note("close");
         m_open = false;
     }
     void raiseRts() override
     {
         deliverLate();
-        m_log.push_back("rts");
+        note("rts");
     }
     void discardInput() override
     {
         deliverLate();
-        m_log.push_back("discard");
+        note("discard");
         m_buffer.clear();
     }
     void write(std::string_view text) override
     {
-        m_log.push_back("write " + std::string(text));
+        note("write " + std::string(text));
         m_poll = 0;
         if (m_script.empty()) {
             m_pending.reset();
@@ -88,7 +92,7 @@ public:
     {
         std::string all;
         all.swap(m_buffer);
-        m_log.push_back("read " + all);
+        note("read " + all);
         return all;
     }
     long awaitPoll(long next, long /*last*/, int /*minimumCount*/) override
@@ -103,6 +107,13 @@ private:
         std::string text;
         long onPoll = 1;
     };
+
+    void note(std::string entry)
+    {
+        m_log.push_back(std::move(entry));
+        if (onCall)
+            onCall(m_log.back());
+    }
 
     void deliverLate()
     {

@@ -1,0 +1,231 @@
+// The face as drawn: pixel probes of a rendered panel for stacking and looks, and the repaint
+// behaviour of ticks.
+#include "facepainter.h"
+#include "facepanel.h"
+#include "form1.h"
+#include "radioscript.h"
+#include "rundisplay.h"
+#include "scriptedline.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QColor red(255, 0, 0);
+const QColor paleYellow(255, 255, 128);
+const QColor grey(128, 128, 128);
+
+QColor at(const QImage& image, double xTwips, double yTwips)
+{
+    return image.pixelColor(int(xTwips / 15), int(yTwips / 15));
+}
+
+// Counts paint events of a widget and collects the region they asked for.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+            region += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
+struct Window
+{
+    ScriptedLine line;
+    Form1 form{line};
+    Window() { form.load(); }
+    QImage render() { return form.panel().grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+} // namespace
+
+class TestFacePanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { loadFaceResources(); }
+    void geometryHelpers();
+    void wrapsCaptionsAtSpaces_data();
+    void wrapsCaptionsAtSpaces();
+    void markerIsRedOnItsRow();
+    void shownNoteIsYellowHiddenNoteCoversNothing();
+    void dotIsACircleCentredInItsBox();
+    void pictureLiesUnderEverything();
+    void textBoxesLieAboveEverything();
+    void data1LiesUnderTransparentScaleLabel();
+    void unchangedTickPaintsNothing();
+    void movedMarkerRepaintsOnlyOldAndNewPlace();
+};
+
+void TestFacePanel::geometryHelpers()
+{
+    using namespace facepaint;
+    // A dot's box, 135 x 255: the circle is 135 across, its top 60 below the box's top.
+    QCOMPARE(circleIn(QRectF(960, 480, 135, 255)), QRectF(960, 540, 135, 135));
+    // The marker, 2 pixels wide, covers 15 twips either side of its x.
+    Line marker("m", LineEnds{1200, 2160, 1200, 2640}, colours::red, 2);
+    QCOMPARE(lineBounds(marker), QRectF(1185, 2145, 30, 510));
+    QCOMPARE(toPixels(QRectF(1500, 1500, 150, 150)), QRect(99, 99, 12, 12));
+    QVERIFY(toPixels(QRectF()).isNull());
+}
+
+void TestFacePanel::wrapsCaptionsAtSpaces_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qreal>("widthInChars");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("fits") << "14.070-14.095: Data" << 40.0 << QStringList{"14.070-14.095: Data"};
+    QTest::newRow("breaks at spaces")
+        << "aaaa bbbb cccc" << 9.5 << QStringList{"aaaa bbbb", "cccc"};
+    QTest::newRow("never inside a word") << "aaaaaaaaaa b" << 4.0 << QStringList{"aaaaaaaaaa", "b"};
+    QTest::newRow("two blanks kept") << "28.385:  QRP" << 40.0 << QStringList{"28.385:  QRP"};
+}
+
+void TestFacePanel::wrapsCaptionsAtSpaces()
+{
+    QFETCH(QString, text);
+    QFETCH(qreal, widthInChars);
+    QFETCH(QStringList, lines);
+    QFont mono(QStringLiteral("monospace"));
+    mono.setStyleHint(QFont::Monospace);
+    const QFontMetricsF metrics(mono);
+    QCOMPARE(facepaint::wrapAtSpaces(text, widthInChars * metrics.horizontalAdvance('a'), metrics),
+             lines);
+}
+
+void TestFacePanel::markerIsRedOnItsRow()
+{
+    Window w;
+    tuneTo(w.line, w.form, 14150000); // 20 m row, X 3360, from 2760 to 3240
+    const QImage image = w.render();
+    QCOMPARE(at(image, 3360 - 8, 3000 - 150), red);
+    QCOMPARE(at(image, 3360 - 8, 2760 + 30), red);
+    QVERIFY(at(image, 3360 - 8, 2760 - 60) != red); // not above its span
+    QVERIFY(at(image, 3360 - 8, 3240 + 60) != red); // nor below
+    QVERIFY(at(image, 3360 + 60, 3000 - 150) != red);
+    // Its old place on the 30 m row is clear.
+    QVERIFY(at(image, 1200 - 8, 2400 - 150) != red);
+}
+
+void TestFacePanel::shownNoteIsYellowHiddenNoteCoversNothing()
+{
+    Window w;
+    tuneTo(w.line, w.form, 18107000); // lblAutoData6 shown, the other notes hidden
+    QImage image = w.render();
+    // lblAutoData6: 1200, 3240, 3735 x 255; its right end has no text.
+    QCOMPARE(at(image, 4400, 3250), paleYellow);
+    // lblData5 (960, 3240) is hidden: its left part shows what lies beneath.
+    QVERIFY(at(image, 975, 3250) != paleYellow);
+
+    tuneTo(w.line, w.form, 18103000); // lblData5 now, lblAutoData6 hidden again
+    image = w.render();
+    QVERIFY(at(image, 4400, 3250) != paleYellow);
+    QCOMPARE(at(image, 2400, 3250), paleYellow);
+}
+
+void TestFacePanel::dotIsACircleCentredInItsBox()
+{
+    Window w;
+    QTest::mouseClick(w.form.findChild<QPushButton*>("Command2"), Qt::LeftButton); // plain grey
+    tuneTo(w.line, w.form, 1820000, '3'); // 160 m in CW: Shape27, box 960, 480, 135 x 255
+    const QImage image = w.render();
+    QCOMPARE(at(image, 960 + 67, 600 - 30), QColor(0, 0, 255));
+    // Between the box's top and the circle's top nothing is painted: the panel shows.
+    QCOMPARE(at(image, 960 + 67, 480 + 20), grey);
+    QCOMPARE(at(image, 960 + 67, 480 + 255 - 20), grey);
+}
+
+void TestFacePanel::pictureLiesUnderEverything()
+{
+    Window w;
+    QImage image = w.render();
+    // The 20 m row line is drawn over the picture...
+    QCOMPARE(at(image, 2000, 3000), QColor(Qt::black));
+    // ...and the picture shows below the face's top strip, the panel's grey above it.
+    QVERIFY(at(image, 5000, 2500) != grey);
+    QCOMPARE(at(image, 5000, 120), grey);
+    QTest::mouseClick(w.form.findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    image = w.render();
+    QCOMPARE(at(image, 5000, 2500), grey);
+}
+
+void TestFacePanel::textBoxesLieAboveEverything()
+{
+    Window w;
+    tuneTo(w.line, w.form, 18107000); // lblAutoData6 reaches under Text1's corner
+    const QImage image = w.render();
+    // Text1 starts at 4560, 3360: right of that and below, the note's yellow is covered.
+    QCOMPARE(at(image, 4500, 3300), paleYellow);
+    QVERIFY(at(image, 4800, 3450) != paleYellow);
+}
+
+void TestFacePanel::data1LiesUnderTransparentScaleLabel()
+{
+    Window w;
+    tuneTo(w.line, w.form, 3600000); // lblData1 shown: 1920, 840, 2775 x 255
+    const QImage image = w.render();
+    // "1.9" (Label74, top 720) reaches into the note's top; its dark glyph pixels show on it.
+    int dark = 0;
+    for (int x = 2160 / 15; x < 2160 / 15 + 20; ++x) {
+        for (int y = 840 / 15; y < 900 / 15; ++y)
+            dark += image.pixelColor(x, y).lightness() < 100;
+    }
+    QVERIFY(dark > 0);
+    QCOMPARE(at(image, 4500, 1000), paleYellow);
+}
+
+void TestFacePanel::unchangedTickPaintsNothing()
+{
+    Window w;
+    w.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    tuneTo(w.line, w.form, 14070000);
+    QTest::qWait(50);
+    PaintCounter panel(&w.form.panel());
+    PaintCounter text1(w.form.findChild<QLineEdit*>("Text1"));
+    PaintCounter text2(w.form.findChild<QLineEdit*>("Text2"));
+    tuneTo(w.line, w.form, 14070000);
+    QTest::qWait(50);
+    QCOMPARE(panel.count, 0);
+    QCOMPARE(text1.count, 0);
+    QCOMPARE(text2.count, 0);
+}
+
+void TestFacePanel::movedMarkerRepaintsOnlyOldAndNewPlace()
+{
+    Window w;
+    w.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    tuneTo(w.line, w.form, 7040000); // 40 m, no note... 7.040 is lblQRPCWRTTYDX1
+    tuneTo(w.line, w.form, 7050000); // no note on 40 m here
+    QTest::qWait(50);
+    const Line& marker = w.form.face().find<Line>("Line12");
+    const QRect before = facepaint::toPixels(facepaint::lineBounds(marker));
+    PaintCounter panel(&w.form.panel());
+    tuneTo(w.line, w.form, 14150000);
+    QTest::qWait(50);
+    const QRect after = facepaint::toPixels(facepaint::lineBounds(marker));
+    QVERIFY(panel.count > 0);
+    QVERIFY2((panel.region - QRegion(before) - QRegion(after)).isEmpty(), "repainted elsewhere");
+}
+
+QTEST_MAIN(TestFacePanel)
+#include "tst_facepanel.moc"

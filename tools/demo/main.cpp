@@ -1,0 +1,12 @@
+#include "rundisplay.h"
+
+#ifndef DEMO_RADIO_LINK
+#error "DEMO_RADIO_LINK names the simulator's link to its pseudo-terminal"
+#endif
+
+// The display with port 1 on the radio simulator's link in the build tree instead of a real
+// serial device; everything else is the real program.
+int main(int argc, char* argv[])
+{
+    return runDisplay(argc, argv, DEMO_RADIO_LINK);
+}
