@@ -1,0 +1,333 @@
+#include "element.h"
+#include "polltick.h"
+#include "scriptedline.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString silent = QStringLiteral("<silent>");
+
+QString frequencyReply(qint64 hertz)
+{
+    return QStringLiteral("FA%1;").arg(hertz, 11, 10, QLatin1Char('0'));
+}
+
+QString describe(float actual, float expected)
+{
+    return QStringLiteral("got %1, expected %2").arg(actual, 0, 'g', 9).arg(expected, 0, 'g', 9);
+}
+#define VERIFY_EXACTLY(actual, expected)                                                           \
+    QVERIFY2((actual) == (expected), qPrintable(describe((actual), (expected))))
+
+// Counts the real changes each element reports; writing an unchanged value reports nothing.
+class ChangeCounter final : public ElementObserver
+{
+public:
+    void elementChanging(const Element&) override {}
+    void elementChanged(const Element& element) override { ++m_counts[element.name()]; }
+
+    int count(const std::string& name) const
+    {
+        const auto found = m_counts.find(name);
+        return found == m_counts.end() ? 0 : found->second;
+    }
+    QStringList changed() const
+    {
+        QStringList names;
+        for (const auto& [name, count] : m_counts)
+            names << QString::fromStdString(name);
+        names.sort();
+        return names;
+    }
+    void reset() { m_counts.clear(); }
+
+private:
+    std::map<std::string, int> m_counts;
+};
+
+// Every element a tick reads or writes, as the window holds them before the first answer.
+struct TickFixture
+{
+    Timer timer1{"Timer1", 100};
+    TextBox text1{"Text1", {}, "10.14000", {}};
+    TextBox text2{"Text2", {}, "Text2", {}};
+    TextBox text3{"Text3", {}, "Text3", {}};
+    Line line12{"Line12", {1200, 2160, 1200, 2640}, colours::red, 2};
+    Shape shape27{"Shape27", {}, Figure::Circle, colours::green};
+    Shape shape28{"Shape28", {}, Figure::Circle, colours::magenta};
+    std::vector<std::unique_ptr<Label>> labels;
+    NoteLabels notes{};
+    ScriptedLine line;
+    ChangeCounter counter;
+    std::unique_ptr<PollTick> tick; // built once the note labels exist
+
+    TickFixture()
+    {
+        timer1.setEnabled(true);
+        shape27.setVisible(false);
+        shape28.setVisible(false);
+        for (std::size_t index = 0; index < noteCount; ++index) {
+            const BandPlanNote& note = bandPlanNotes[index];
+            labels.push_back(
+                std::make_unique<Label>(note.element, TwipRect{}, note.caption, LabelStyle{}));
+            labels.back()->setVisible(false);
+            labels.back()->setObserver(&counter);
+            notes[index] = labels.back().get();
+        }
+        tick = std::make_unique<PollTick>(
+            line, TickDisplay{timer1, text1, text2, text3, {line12, shape27, shape28}, notes});
+        for (Element* element : std::initializer_list<Element*>{&timer1, &text1, &text2, &text3,
+                                                                &line12, &shape27, &shape28})
+            element->setObserver(&counter);
+    }
+
+    void script(const QStringList& replies)
+    {
+        for (const QString& reply : replies) {
+            if (reply == silent)
+                line.stayQuiet();
+            else
+                line.answer(reply.toStdString());
+        }
+    }
+    QStringList commands() const
+    {
+        QStringList written;
+        for (const std::string& command : line.commands())
+            written << QString::fromStdString(command);
+        return written;
+    }
+    QString shownNote() const
+    {
+        QStringList names;
+        for (const auto& label : labels) {
+            if (label->visible())
+                names << QString::fromStdString(label->name());
+        }
+        return names.join(QLatin1Char(' '));
+    }
+};
+
+} // namespace
+
+class TestPollTick : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void tickScenarios_data();
+    void tickScenarios();
+    void readoutWidth_data();
+    void readoutWidth();
+    void repeatedTickChangesNothingButTheReadoutPadding_data();
+    void repeatedTickChangesNothingButTheReadoutPadding();
+};
+
+void TestPollTick::tickScenarios_data()
+{
+    QTest::addColumn<bool>("timerEnabled");
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QString>("text1");
+    QTest::addColumn<QString>("text2");
+    QTest::addColumn<QString>("text3");
+    QTest::addColumn<float>("x");
+    QTest::addColumn<float>("top");
+    QTest::addColumn<float>("bottom");
+    QTest::addColumn<bool>("cwDot");
+    QTest::addColumn<bool>("otherDot");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QStringList>("changed"); // elements that reported a change, sorted
+
+    const QStringList full{"FR;", "FA;", "MD;"};
+
+    QTest::newRow("full answer") << true << QStringList{"FR0;", "FA00014070000;", "MD3;"} << full
+                                 << "14.07000"
+                                 << "VFO A"
+                                 << "CW" << 1760.0f << 2760.0f << 3240.0f << false << false
+                                 << "lblData4"
+                                 << QStringList{"Line12", "Text1", "Text2", "Text3", "lblData4"};
+    QTest::newRow("six decimals drive the dial, not the text")
+        << true << QStringList{"FR0;", "FA00014070125;", "MD3;"} << full << "14.070125"
+        << "VFO A"
+        << "CW" << 1762.5f << 2760.0f << 3240.0f << false << false << "lblData4"
+        << QStringList{"Line12", "Text1", "Text2", "Text3", "lblData4"};
+    QTest::newRow("VFO B reads FB") << true << QStringList{"FR1;", "FB00007025000;", "MD2;"}
+                                    << QStringList{"FR;", "FB;", "MD;"} << "7.02500"
+                                    << "VFO B"
+                                    << "USB" << 860.0f << 1560.0f << 2040.0f << false << false << ""
+                                    << QStringList{"Line12", "Text1", "Text2", "Text3"};
+    QTest::newRow("VFO time-out") << true << QStringList{silent} << QStringList{"FR;"} << "10.14000"
+                                  << "Text2"
+                                  << "Text3" << 1200.0f << 2160.0f << 2640.0f << false << false
+                                  << "" << QStringList{};
+    QTest::newRow("frequency time-out")
+        << true << QStringList{"FR0;", silent} << QStringList{"FR;", "FA;"} << "10.14000"
+        << "VFO A"
+        << "Text3" << 1200.0f << 2160.0f << 2640.0f << false << false << "" << QStringList{"Text2"};
+    QTest::newRow("mode time-out")
+        << true << QStringList{"FR0;", "FA00001820000;", silent} << full << "1.82000"
+        << "VFO A"
+        << "Text3" << 1200.0f << 2160.0f << 2640.0f << false << false << ""
+        << QStringList{"Text1", "Text2"};
+    QTest::newRow("timer disabled")
+        << false << QStringList{"FR0;", "FA00014070000;", "MD3;"} << QStringList{} << "10.14000"
+        << "Text2"
+        << "Text3" << 1200.0f << 2160.0f << 2640.0f << false << false << "" << QStringList{};
+    QTest::newRow("mode code 8 on 160 m")
+        << true << QStringList{"FR0;", "FA00001820000;", "MD8;"} << full << "1.82000"
+        << "VFO A"
+        << "" << 760.0f << 360.0f << 840.0f << false << true << "lblCWDataNB1"
+        << QStringList{"Line12", "Shape28", "Text1", "Text2", "Text3", "lblCWDataNB1"};
+    QTest::newRow("CW on 160 m") << true << QStringList{"FR0;", "FA00001820000;", "MD3;"} << full
+                                 << "1.82000"
+                                 << "VFO A"
+                                 << "CW" << 760.0f << 360.0f << 840.0f << true << false
+                                 << "lblCWDataNB1"
+                                 << QStringList{"Line12", "Shape27", "Text1",
+                                                "Text2",  "Text3",   "lblCWDataNB1"};
+    QTest::newRow("no row keeps the face's top and bottom")
+        << true << QStringList{"FR0;", "FA00005000000;", "MD1;"} << full << "5.00000"
+        << "VFO A"
+        << "LSB" << 360.0f << 2160.0f << 2640.0f << false << false << ""
+        << QStringList{"Line12", "Text1", "Text2", "Text3"};
+}
+
+void TestPollTick::tickScenarios()
+{
+    QFETCH(bool, timerEnabled);
+    QFETCH(QStringList, replies);
+    QFETCH(QStringList, commands);
+    QFETCH(QString, text1);
+    QFETCH(QString, text2);
+    QFETCH(QString, text3);
+    QFETCH(float, x);
+    QFETCH(float, top);
+    QFETCH(float, bottom);
+    QFETCH(bool, cwDot);
+    QFETCH(bool, otherDot);
+    QFETCH(QString, note);
+    QFETCH(QStringList, changed);
+
+    TickFixture fixture;
+    fixture.timer1.setEnabled(timerEnabled);
+    fixture.script(replies);
+    fixture.counter.reset();
+
+    fixture.tick->run();
+
+    QCOMPARE(fixture.commands(), commands);
+    if (!timerEnabled)
+        QVERIFY(fixture.line.log().empty()); // not even RTS or a discard
+    QCOMPARE(QString::fromStdString(fixture.text1.text()), text1);
+    QCOMPARE(QString::fromStdString(fixture.text2.text()), text2);
+    QCOMPARE(QString::fromStdString(fixture.text3.text()), text3);
+    VERIFY_EXACTLY(fixture.line12.x1(), x);
+    VERIFY_EXACTLY(fixture.line12.x2(), x);
+    VERIFY_EXACTLY(fixture.line12.y1(), top);
+    VERIFY_EXACTLY(fixture.line12.y2(), bottom);
+    QCOMPARE(fixture.shape27.visible(), cwDot);
+    QCOMPARE(fixture.shape28.visible(), otherDot);
+    QCOMPARE(fixture.shownNote(), note);
+    QCOMPARE(fixture.counter.changed(), changed);
+}
+
+void TestPollTick::readoutWidth_data()
+{
+    QTest::addColumn<qint64>("hertz");
+    QTest::addColumn<QString>("firstText"); // written before the padding
+    QTest::addColumn<QString>("readout");
+
+    QTest::newRow("9.99999 width 7") << 9'999'990LL << "9.99999"
+                                     << "9.99999";
+    QTest::newRow("10.0 width 8") << 10'000'000LL << "10."
+                                  << "10.00000";
+    QTest::newRow("7.0") << 7'000'000LL << "7."
+                         << "7.00000";
+    QTest::newRow("0.5") << 500'000LL << "0.5"
+                         << "0.50000";
+    QTest::newRow("28.0") << 28'000'000LL << "28."
+                          << "28.00000";
+    QTest::newRow("14.070125 never cut") << 14'070'125LL << "14.070125"
+                                         << "14.070125";
+    QTest::newRow("14.07") << 14'070'000LL << "14.07"
+                           << "14.07000";
+    QTest::newRow("7.025") << 7'025'000LL << "7.025"
+                           << "7.02500";
+    QTest::newRow("0") << 0LL << "0."
+                       << "0.00000";
+    QTest::newRow("0.000001 no exponent") << 1LL << "0.000001"
+                                          << "0.000001";
+    QTest::newRow("99.999999") << 99'999'999LL << "99.999999"
+                               << "99.999999";
+}
+
+void TestPollTick::readoutWidth()
+{
+    QFETCH(qint64, hertz);
+    QFETCH(QString, firstText);
+    QFETCH(QString, readout);
+
+    const double frequency = static_cast<double>(hertz) / 1e6;
+    QCOMPARE(QString::fromStdString(frequencyText(frequency)), firstText);
+
+    TickFixture fixture;
+    fixture.script({"FR0;", frequencyReply(hertz), "MD3;"});
+    fixture.counter.reset();
+    fixture.tick->run();
+
+    QCOMPARE(QString::fromStdString(fixture.text1.text()), readout);
+    // The readout is padded in place: the first text, then one write per appended zero.
+    QCOMPARE(fixture.counter.count("Text1"), 1 + int(readout.size() - firstText.size()));
+}
+
+void TestPollTick::repeatedTickChangesNothingButTheReadoutPadding_data()
+{
+    QTest::addColumn<qint64>("hertz");
+    QTest::addColumn<QString>("mode");
+
+    QTest::newRow("20 m CW") << 14'070'000LL << "MD3;";
+    QTest::newRow("160 m CW") << 1'820'000LL << "MD3;";
+    QTest::newRow("160 m LSB") << 1'820'000LL << "MD1;";
+    QTest::newRow("10 m USB") << 28'500'000LL << "MD2;";
+}
+
+void TestPollTick::repeatedTickChangesNothingButTheReadoutPadding()
+{
+    QFETCH(qint64, hertz);
+    QFETCH(QString, mode);
+
+    TickFixture fixture;
+    const QStringList replies{"FR0;", frequencyReply(hertz), mode};
+    fixture.script(replies);
+    fixture.tick->run();
+    const std::string text1 = fixture.text1.text();
+    const LineEnds ends = fixture.line12.ends();
+    const bool cwDot = fixture.shape27.visible();
+    const bool otherDot = fixture.shape28.visible();
+    const QString note = fixture.shownNote();
+
+    fixture.script(replies);
+    fixture.counter.reset();
+    fixture.tick->run();
+
+    QCOMPARE(fixture.text1.text(), text1);
+    QVERIFY(fixture.line12.ends() == ends);
+    QCOMPARE(fixture.shape27.visible(), cwDot);
+    QCOMPARE(fixture.shape28.visible(), otherDot);
+    QCOMPARE(fixture.shownNote(), note);
+    // Text1 is rewritten short and padded again within the tick; nothing else moves.
+    QStringList changed = fixture.counter.changed();
+    changed.removeAll(QStringLiteral("Text1"));
+    QCOMPARE(changed, QStringList{});
+}
+
+QTEST_APPLESS_MAIN(TestPollTick)
+#include "tst_polltick.moc"
