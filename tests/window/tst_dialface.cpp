@@ -1,0 +1,498 @@
+#include "bandplannotes.h"
+#include "bandrows.h"
+#include "dialface.h"
+#include "facedata.h"
+
+#include <QSet>
+#include <QStringList>
+#include <QTest>
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <string>
+#include <tuple>
+
+// The dial face as the window creates it and as LayoutDialFace leaves it: every element where
+// the printed scale has it, stacked in the order the face is painted.
+
+char* toString(const Rgb& c)
+{
+    return qstrdup(QString::asprintf("Rgb(%d, %d, %d)", c.red, c.green, c.blue).toUtf8());
+}
+
+char* toString(const LineEnds& e)
+{
+    return qstrdup(
+        QString::asprintf("(%.9g, %.9g) - (%.9g, %.9g)", e.x1, e.y1, e.x2, e.y2).toUtf8());
+}
+
+char* toString(const TwipRect& r)
+{
+    return qstrdup(QString::asprintf("%d, %d, %d x %d", r.left, r.top, r.width, r.height).toUtf8());
+}
+
+Q_DECLARE_METATYPE(Rgb)
+
+namespace {
+
+// Every drawn element of the panel, top of the stack first, as the face is painted.
+constexpr const char* stackingOrder =
+    "Label83, Label82, Label81, Line6, Line5, Line4, Line3, Line2, Label80, Label79, Label78, "
+    "Line1, Label76, Label72, Label71, Label70, Label69, Label68, Label67, Label66, Label65, "
+    "Label64, Label63, Line12, lblRepeaterOut1, lblFMSimplex1, lblRepeaterIn1, lblSat1, lblAM4, "
+    "lblSSTV5, lblBeacon2, lblAutoData9, lblData8, lblQRPCW4, lblAutoData8, lblData7, lblQRPSSB4, "
+    "lblSSTV4, lblAutoData7, lblData6, lblQRPCW3, lblAutoData6, lblData5, lblQRPSSB3, "
+    "lblAutoData5, lblBeacon1, lblAutodata4, lblQRPCW2, lblAutoData3, lblData3, lblQRPCW1, "
+    "lblQRPSSB2, lblSSTV2, lblQRPNov2, lblAutoData2, lblData2, lblQRPCWRTTYDX1, lblQRPSSB1, "
+    "lblSSTV1, lblQRPNov1, lblAM1, lblAM2, lblAM3, Label60, lblAutoData1, lblCWPHWB2, lblCWPHWB1, "
+    "lblQRPSSB5, Label77, Shape13, Shape29, Shape28, Shape27, ln80cw2_all, lblCWDataNB1, Label75, "
+    "ln160tick3, ln160tick2, Label74, Label73, ln160tick1, ln160ph_all, Shape5, Shape3, Shape6, "
+    "Shape2, Shape1, Shape8, Shape4, Shape9, Shape10, Shape14, Shape11, Shape12, Shape15, "
+    "Shape16, ln10aph_all, Shape17, Shape18, ln10fph_all, lblSSTV3, lblCWDX1, lblPHDXWin1, "
+    "Label62, ln80cw_ext, Label61, Label59, Label58, Label57, Label56, Label55, Label54, Label53, "
+    "Label52, Label51, Label50, Label49, Label48, Label47, Label27, Shape21, Label26, Label25, "
+    "Label24, Shape20, Shape19, Shape7, ln40cw_ext, ln40ph_adv, ln80cw_nov, Label23, Label22, "
+    "Label21, ln40cw_nov, ln20cw_ext, ln20ph_adv, ln20ph_ext, ln20tick5, Label20, Label19, "
+    "Label18, ln30tick2, ln80cw_all, ln80ph_all, Label1, ln80tick1, Label2, Label3, Label4, "
+    "Label5, Label6, Label7, Label8, Label9, ln80tick6, ln80tick2, ln80tick3, ln80tick4, "
+    "ln80tick5, ln40tick1, ln40ph_all, ln40cw_all, ln40tick2, ln40tick3, ln40tick4, ln30tick1, "
+    "ln20tick1, ln20cw_all, ln20tick2, ln20tick3, ln20tick4, ln20ph_all, ln17tick1, ln17ph_all, "
+    "ln17cw_all, ln17tick2, ln15tick1, ln15cw_all, ln15tick6, ln15tick2, ln15tick3, ln15tick4, "
+    "ln15tick5, ln12tick1, ln12ph_all, ln12cw_all, ln12tick2, ln10tick1, ln10cw_all, ln10tick6, "
+    "ln10tick2, ln10tick3, ln10tick4, ln10tick5, ln10tick7, ln10tick8, ln10tick9, ln10tick10, "
+    "ln10tick11, Label10, Label11, Label12, Label13, Label14, Label15, Label16, Label17, "
+    "ln80ph_adv, ln80ph_ext, ln30cw_all, Label28, Label29, Label30, Label31, Label32, Label33, "
+    "Label34, Label35, Label36, Label37, Label38, ln15cw_ext, ln15ph_ext, ln15ph_adv, Label39, "
+    "Label40, Label41, Label42, Label43, ln10cw_nov, ln10ph_nov, Label44, Label45, Label46, "
+    "ln15cw_nov, ln15ph_all, lblData1, lblData4, Image1";
+
+// The row line of a band row lies midway between the marker's top and bottom on that row.
+int rowLine(const BandRow& row)
+{
+    return (row.markerTop + row.markerBottom) / 2;
+}
+
+const BandRow* rowOnLine(int y)
+{
+    const auto row = std::find_if(bandRows.begin(), bandRows.end(),
+                                  [y](const BandRow& r) { return rowLine(r) == y; });
+    return row == bandRows.end() ? nullptr : &*row;
+}
+
+const BandRow* rowHolding(double mhz)
+{
+    const auto row = std::find_if(bandRows.begin(), bandRows.end(), [mhz](const BandRow& r) {
+        return mhz >= r.lowerBound && (r.upperInclusive ? mhz <= r.upperBound : mhz < r.upperBound);
+    });
+    return row == bandRows.end() ? nullptr : &*row;
+}
+
+QString qname(std::string_view name)
+{
+    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+}
+
+// Records which elements a step changes.
+struct ChangeLog final : ElementObserver
+{
+    QSet<QString> changed;
+    void elementChanging(const Element&) override {}
+    void elementChanged(const Element& e) override
+    {
+        changed.insert(QString::fromStdString(e.name()));
+    }
+};
+
+constexpr FontSpec regular{};
+constexpr FontSpec bold{8.25, true};
+constexpr int textHeight = 255;
+
+} // namespace
+
+class TestDialFace : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    // The face as the window creates it.
+    void stackFollowsThePaintingOrder();
+    void namesAreUnique();
+    void elementsOfEachKindAreAllThere();
+    void notesComeFromTheNoteTable_data();
+    void notesComeFromTheNoteTable();
+    void scaleLabelsStandUnderTheirMark();
+    void bandLabelAndDotsOfEachRow_data();
+    void bandLabelAndDotsOfEachRow();
+    void legendPairsSwatchAndCaption();
+    void markerReadoutsAndBacklightAsCreated();
+
+    // After LayoutDialFace.
+    void segmentsChainAlongTheirRow_data();
+    void segmentsChainAlongTheirRow();
+    void ticksStandOverTheirRowLine_data();
+    void ticksStandOverTheirRowLine();
+    void layoutTouchesOnlyTheRowsFrom160To10();
+
+private:
+    std::unique_ptr<DialFace> m_created;
+    std::unique_ptr<DialFace> m_laidOut;
+};
+
+void TestDialFace::initTestCase()
+{
+    m_created = std::make_unique<DialFace>();
+    m_laidOut = std::make_unique<DialFace>();
+    LayoutDialFace(*m_laidOut);
+}
+
+void TestDialFace::stackFollowsThePaintingOrder()
+{
+    const QStringList expected = QString(stackingOrder).split(", ");
+
+    QStringList data;
+    for (const FaceItem& item : faceStack())
+        data << qname(item.name);
+    QCOMPARE(data, expected);
+
+    QStringList built;
+    for (const Element* element : m_created->stack())
+        built << QString::fromStdString(element->name());
+    QCOMPARE(built, expected);
+}
+
+void TestDialFace::namesAreUnique()
+{
+    QStringList names{"Frame1", "Timer1"};
+    for (const FaceItem& item : faceStack())
+        names << qname(item.name);
+    for (const FaceTextBox& box : faceTextBoxes())
+        names << qname(box.name);
+    for (const FaceButton& button : faceButtons())
+        names << qname(button.name);
+    QCOMPARE(names.removeDuplicates(), 0);
+}
+
+void TestDialFace::elementsOfEachKindAreAllThere()
+{
+    const auto stack = faceStack();
+    const auto count = [stack](auto isOfKind) {
+        return std::count_if(stack.begin(), stack.end(), isOfKind);
+    };
+    // clang-format off
+    QCOMPARE(count([](const FaceItem& i) { return i.kind == ElementKind::Label; }), 132);
+    QCOMPARE(count([](const FaceItem& i) { return i.name.starts_with("lbl"); }), 49); // notes
+    QCOMPARE(count([](const FaceItem& i) { return i.label.font == bold; }), 11);      // band labels
+    QCOMPARE(count([](const FaceItem& i) { return i.kind == ElementKind::Line; }), 82);
+    QCOMPARE(count([](const FaceItem& i) { return i.kind == ElementKind::Shape; }), 24);
+    QCOMPARE(count([](const FaceItem& i) { return i.figure == Figure::Circle; }), 20); // dots
+    QCOMPARE(count([](const FaceItem& i) { return i.kind == ElementKind::Image; }), 1);
+    // clang-format on
+
+    // Only the notes paint a background; every other label is print on the dial.
+    for (const FaceItem& item : stack)
+        if (item.kind == ElementKind::Label)
+            QVERIFY2((item.label.backStyle == BackStyle::Opaque) == item.name.starts_with("lbl"),
+                     item.name.data());
+
+    // Once laid out, row lines lie flat and ticks and the marker stand upright.
+    int flat = 0, upright = 0;
+    for (const Element* element : m_laidOut->stack())
+        if (const auto* line = dynamic_cast<const Line*>(element))
+            ++(line->y1() == line->y2() ? flat : upright);
+    QCOMPARE(flat, 35);    // 34 segments and the undivided 6 m row line Line1
+    QCOMPARE(upright, 47); // 41 laid-out ticks, the five of the 6 m row, and the marker
+}
+
+void TestDialFace::notesComeFromTheNoteTable_data()
+{
+    QTest::addColumn<int>("index");
+    for (std::size_t index = 0; index < noteCount; ++index)
+        QTest::newRow(std::string(bandPlanNotes[index].element).c_str()) << int(index);
+}
+
+void TestDialFace::notesComeFromTheNoteTable()
+{
+    QFETCH(int, index);
+    const BandPlanNote& note = bandPlanNotes[std::size_t(index)];
+    const auto& label = m_created->find<Label>(note.element);
+
+    QCOMPARE(QString::fromStdString(label.caption()), qname(note.caption));
+    QVERIFY(!label.visible());
+
+    // The box lies just above the ticks of the row its window belongs to.
+    const BandRow* row = rowHolding(note.lowerBound);
+    QVERIFY(row);
+    QCOMPARE(label.box().top, rowLine(*row) - 360);
+    QCOMPARE(label.box().height, textHeight);
+
+    const LabelStyle& style = label.style();
+    QCOMPARE(style.backStyle, BackStyle::Opaque);
+    QCOMPARE(style.backColour, colours::paleYellow);
+    QCOMPARE(style.foreColour, colours::black);
+    QVERIFY(style.font == regular);
+    QCOMPARE(style.alignment, note.element == "lblData1" ? Alignment::Centre : Alignment::Left);
+}
+
+// Each scale label stands on its row's label line, its left edge 40 to 280 twips left of the
+// place the scale rule gives its frequency, so a wrong caption, row or left shows up.
+void TestDialFace::scaleLabelsStandUnderTheirMark()
+{
+    int scaleLabels = 0;
+    for (const FaceItem& item : faceStack()) {
+        if (item.kind != ElementKind::Label || item.label.backStyle != BackStyle::Transparent ||
+            !(item.label.font == regular))
+            continue;
+        double mhz = 0;
+        const char* end = item.caption.data() + item.caption.size();
+        const auto [rest, error] = std::from_chars(item.caption.data(), end, mhz);
+        if (error != std::errc{} || rest != end)
+            continue; // the legend's words
+        ++scaleLabels;
+        const std::string name(item.name);
+        const BandRow* row = rowOnLine(item.box.top - 120);
+        QVERIFY2(row, name.c_str());
+        QVERIFY2(mhz >= row->lowerBound && mhz <= row->upperBound, name.c_str());
+        const float gap = dialX(mhz - row->baseFrequency, row->markerScale) - float(item.box.left);
+        QVERIFY2(gap >= 40 && gap <= 280, (name + " stands " + std::to_string(gap)).c_str());
+        QCOMPARE(item.box.height, textHeight);
+        QCOMPARE(item.label.alignment, Alignment::Left);
+    }
+    QCOMPARE(scaleLabels, 66);
+}
+
+// Each row's band label and mode dots, checked against the band-row table: the label names the
+// row and stands 120 above its line; the row's first dot is the blue CW dot and the second the
+// green one, both sitting on the line and shown at creation (the window's Load hides them).
+void TestDialFace::bandLabelAndDotsOfEachRow_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("labelLeft");
+    QTest::addColumn<int>("labelWidth");
+    QTest::addColumn<int>("blueLeft");
+    QTest::addColumn<int>("greenLeft");
+    // clang-format off
+    QTest::newRow("160 m")         << 0 << "Label63" << 0 << 375 << 960 << 3840;
+    QTest::newRow("80 m")          << 1 << "Label65" << 120 << 255 << 1080 << 8760;
+    QTest::newRow("40 m")          << 2 << "Label64" << 120 << 255 << 1320 << 5640;
+    QTest::newRow("30 m")          << 3 << "Label66" << 120 << 255 << 600 << 960;
+    QTest::newRow("20 m")          << 4 << "Label67" << 120 << 255 << 1200 << 5760;
+    QTest::newRow("17 m")          << 5 << "Label68" << 120 << 255 << 900 << 1920;
+    QTest::newRow("15 m")          << 6 << "Label69" << 120 << 255 << 1440 << 5760;
+    QTest::newRow("12 m")          << 7 << "Label70" << 120 << 255 << 840 << 1800;
+    QTest::newRow("10 m, 28-29")   << 8 << "Label71" << 120 << 255 << 1560 << 7440;
+    QTest::newRow("10 m, 29-29.7") << 9 << "Label72" << 120 << 255 << 1680 << 3360;
+    QTest::newRow("6 m")           << 10 << "Label80" << 120 << 255 << 0 << 0; // no dots
+    // clang-format on
+}
+
+void TestDialFace::bandLabelAndDotsOfEachRow()
+{
+    QFETCH(int, row);
+    QFETCH(QString, label);
+    QFETCH(int, labelLeft);
+    QFETCH(int, labelWidth);
+    QFETCH(int, blueLeft);
+    QFETCH(int, greenLeft);
+    const BandRow& band = bandRows[std::size_t(row)];
+    const int line = rowLine(band);
+
+    const auto& name = m_created->find<Label>(label.toStdString());
+    QCOMPARE(QString::fromStdString(name.caption()), qname(band.rowLabel));
+    QCOMPARE(name.box(), (TwipRect{labelLeft, line - 120, labelWidth, textHeight}));
+    QVERIFY(name.style().font == bold);
+    QCOMPARE(name.style().backStyle, BackStyle::Transparent);
+
+    if (band.cwDot.empty())
+        return;
+    for (const auto& [dot, left, fill] : {std::tuple{band.cwDot, blueLeft, colours::blue},
+                                          std::tuple{band.otherDot, greenLeft, colours::green}}) {
+        const auto& shape = m_created->find<Shape>(dot);
+        QCOMPARE(shape.box(), (TwipRect{left, line - 120, 135, 255}));
+        QCOMPARE(shape.fillColour(), fill);
+        QCOMPARE(shape.figure(), Figure::Circle);
+        QVERIFY(shape.visible());
+    }
+}
+
+// The legend's swatches and words, one pair every 360 twips. The last swatch is pink, not the
+// magenta of the segments it stands for.
+void TestDialFace::legendPairsSwatchAndCaption()
+{
+    struct Pair
+    {
+        std::string_view swatch;
+        Rgb fill;
+        std::string_view label;
+        QString caption;
+        int top;
+        int width;
+    };
+    using namespace colours;
+    // clang-format off
+    const Pair legend[] = {
+        {"Shape7",  green, "Label24", "Extra",                       1920, 375},
+        {"Shape19", blue,  "Label25", "Extra and Advanced",          2280, 1575},
+        {"Shape20", black, "Label26", "Extra, Adv and General",      2640, 1935},
+        {"Shape21", pink,  "Label27", "Extra, Adv, Gen, Nov, Tech+", 3000, 2175},
+    };
+    // clang-format on
+    for (const Pair& pair : legend) {
+        const auto& square = m_created->find<Shape>(pair.swatch);
+        QCOMPARE(square.box(), (TwipRect{8160, pair.top, 255, 255}));
+        QCOMPARE(square.figure(), Figure::Rectangle);
+        QCOMPARE(square.fillColour(), pair.fill);
+        QVERIFY(square.visible());
+
+        const auto& words = m_created->find<Label>(pair.label);
+        QCOMPARE(QString::fromStdString(words.caption()), pair.caption);
+        QCOMPARE(words.box(), (TwipRect{8520, pair.top, pair.width, textHeight}));
+        QVERIFY(words.style().font == regular);
+        QCOMPARE(words.style().backStyle, BackStyle::Transparent);
+    }
+}
+
+// What the window shows before the first tick reaches it: the marker on 30 m at 10.142 MHz,
+// the readouts' creation texts and the backlight on.
+void TestDialFace::markerReadoutsAndBacklightAsCreated()
+{
+    const auto& marker = m_created->find<Line>("Line12");
+    QCOMPARE(marker.ends(), (LineEnds{1200, 2160, 1200, 2640}));
+    QCOMPARE(marker.colour(), colours::red);
+    QCOMPARE(marker.widthPixels(), 2);
+
+    QStringList readouts;
+    for (const TextBox* box : m_created->textBoxes())
+        readouts << QString::fromStdString(box->name() + " " + box->text());
+    QCOMPARE(readouts, (QStringList{"Text1 10.14000", "Text2 Text2", "Text3 Text3"}));
+
+    QVERIFY(m_created->find<Image>("Image1").visible());
+}
+
+// Every segment line of the dial after load, each row from left to right: the first starts at
+// 360 and each later one where the one before it ends. Line1 is the undivided 6 m row as created.
+void TestDialFace::segmentsChainAlongTheirRow_data()
+{
+    QTest::addColumn<int>("rowY");
+    QTest::addColumn<int>("x1");
+    QTest::addColumn<int>("x2");
+    QTest::addColumn<Rgb>("colour");
+    QTest::addColumn<int>("width");
+    QTest::newRow("ln160ph_all") << 600 << 360 << 4360 << colours::black << 3;
+    QTest::newRow("ln80cw_ext") << 1200 << 360 << 860 << colours::green << 1;
+    QTest::newRow("ln80cw_all") << 1200 << 860 << 3860 << colours::black << 1;
+    QTest::newRow("ln80cw_nov") << 1200 << 3860 << 4860 << colours::magenta << 1;
+    QTest::newRow("ln80cw2_all") << 1200 << 4860 << 5360 << colours::black << 1;
+    QTest::newRow("ln80ph_ext") << 1200 << 5360 << 5860 << colours::green << 3;
+    QTest::newRow("ln80ph_adv") << 1200 << 5860 << 7360 << colours::blue << 3;
+    QTest::newRow("ln80ph_all") << 1200 << 7360 << 10360 << colours::black << 3;
+    QTest::newRow("ln40cw_ext") << 1800 << 360 << 860 << colours::green << 1;
+    QTest::newRow("ln40cw_all") << 1800 << 860 << 2360 << colours::black << 1;
+    QTest::newRow("ln40cw_nov") << 1800 << 2360 << 3360 << colours::magenta << 1;
+    QTest::newRow("ln40ph_adv") << 1800 << 3360 << 4860 << colours::blue << 3;
+    QTest::newRow("ln40ph_all") << 1800 << 4860 << 6360 << colours::black << 3;
+    QTest::newRow("ln30cw_all") << 2400 << 360 << 1360 << colours::black << 1;
+    QTest::newRow("ln20cw_ext") << 3000 << 360 << 860 << colours::green << 1;
+    QTest::newRow("ln20cw_all") << 3000 << 860 << 3360 << colours::black << 1;
+    QTest::newRow("ln20ph_ext") << 3000 << 3360 << 3860 << colours::green << 3;
+    QTest::newRow("ln20ph_adv") << 3000 << 3860 << 4860 << colours::blue << 3;
+    QTest::newRow("ln20ph_all") << 3000 << 4860 << 7360 << colours::black << 3;
+    QTest::newRow("ln17cw_all") << 3600 << 360 << 1200 << colours::black << 1;
+    QTest::newRow("ln17ph_all") << 3600 << 1200 << 2360 << colours::black << 3;
+    QTest::newRow("ln15cw_ext") << 4200 << 360 << 860 << colours::green << 1;
+    QTest::newRow("ln15cw_all") << 4200 << 860 << 2360 << colours::black << 1;
+    QTest::newRow("ln15cw_nov") << 4200 << 2360 << 4360 << colours::magenta << 1;
+    QTest::newRow("ln15ph_ext") << 4200 << 4360 << 4860 << colours::green << 3;
+    QTest::newRow("ln15ph_adv") << 4200 << 4860 << 6360 << colours::blue << 3;
+    QTest::newRow("ln15ph_all") << 4200 << 6360 << 9360 << colours::black << 3;
+    QTest::newRow("ln12cw_all") << 4800 << 360 << 1160 << colours::black << 1;
+    QTest::newRow("ln12ph_all") << 4800 << 1160 << 2360 << colours::black << 3;
+    QTest::newRow("ln10cw_all") << 5400 << 360 << 1360 << colours::black << 1;
+    QTest::newRow("ln10cw_nov") << 5400 << 1360 << 3360 << colours::magenta << 1;
+    QTest::newRow("ln10ph_nov") << 5400 << 3360 << 5360 << colours::magenta << 3;
+    QTest::newRow("ln10aph_all") << 5400 << 5360 << 10360 << colours::black << 3;
+    QTest::newRow("ln10fph_all") << 6000 << 360 << 7360 << colours::black << 3;
+    QTest::newRow("Line1") << 6480 << 360 << 6160 << colours::black << 3;
+}
+
+void TestDialFace::segmentsChainAlongTheirRow()
+{
+    QFETCH(int, rowY);
+    QFETCH(int, x1);
+    QFETCH(int, x2);
+    QFETCH(Rgb, colour);
+    QFETCH(int, width);
+    const auto& segment = m_laidOut->find<Line>(QTest::currentDataTag());
+    // Exact: a row end must meet the marker placed at the same frequency to the last bit.
+    QCOMPARE(segment.ends(), (LineEnds{float(x1), float(rowY), float(x2), float(rowY)}));
+    QCOMPARE(segment.colour(), colour);
+    QCOMPARE(segment.widthPixels(), width);
+}
+
+// Every tick after load: upright at its place, over its row line by 120 either way. The 6 m
+// ticks Line2 to Line6 are as created.
+void TestDialFace::ticksStandOverTheirRowLine_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("rowY");
+    const auto row = [](int rowY, std::initializer_list<std::pair<const char*, int>> ticks) {
+        for (const auto& [name, x] : ticks)
+            QTest::newRow(name) << x << rowY;
+    };
+    // clang-format off
+    row(600, {{"ln160tick1", 360}, {"ln160tick2", 2360}, {"ln160tick3", 4360}});
+    row(1200, {{"ln80tick1", 360}, {"ln80tick2", 2360}, {"ln80tick3", 4360}, {"ln80tick4", 6360},
+               {"ln80tick5", 8360}, {"ln80tick6", 10360}});
+    row(1800, {{"ln40tick1", 360}, {"ln40tick2", 2360}, {"ln40tick3", 4360}, {"ln40tick4", 6360}});
+    row(2400, {{"ln30tick1", 360}, {"ln30tick2", 1360}});
+    row(3000, {{"ln20tick1", 360}, {"ln20tick2", 2360}, {"ln20tick3", 4360}, {"ln20tick4", 6360},
+               {"ln20tick5", 7360}});
+    row(3600, {{"ln17tick1", 360}, {"ln17tick2", 2360}});
+    row(4200, {{"ln15tick1", 360}, {"ln15tick2", 2360}, {"ln15tick3", 4360}, {"ln15tick4", 6360},
+               {"ln15tick5", 8360}, {"ln15tick6", 9360}});
+    row(4800, {{"ln12tick1", 360}, {"ln12tick2", 2360}});
+    row(5400, {{"ln10tick1", 360}, {"ln10tick2", 2360}, {"ln10tick3", 4360}, {"ln10tick4", 6360},
+               {"ln10tick5", 8360}, {"ln10tick6", 10360}});
+    row(6000, {{"ln10tick7", 360}, {"ln10tick8", 2360}, {"ln10tick9", 4360}, {"ln10tick10", 6360},
+               {"ln10tick11", 7360}});
+    row(6480, {{"Line3", 360}, {"Line2", 1810}, {"Line4", 3260}, {"Line5", 4710},
+               {"Line6", 6160}});
+    // clang-format on
+}
+
+void TestDialFace::ticksStandOverTheirRowLine()
+{
+    QFETCH(int, x);
+    QFETCH(int, rowY);
+    const auto& tick = m_laidOut->find<Line>(QTest::currentDataTag());
+    QCOMPARE(tick.ends(), (LineEnds{float(x), float(rowY - 120), float(x), float(rowY + 120)}));
+    QCOMPARE(tick.colour(), colours::black);
+    QCOMPARE(tick.widthPixels(), 1);
+}
+
+// The layout sets the segment lines and ticks of the rows from 160 m to 10 m, every one of them,
+// and nothing else: not the 6 m row, the marker, a label, a dot or the picture.
+void TestDialFace::layoutTouchesOnlyTheRowsFrom160To10()
+{
+    DialFace face;
+    ChangeLog log;
+    face.setObserver(&log);
+    LayoutDialFace(face);
+    face.setObserver(nullptr);
+
+    QStringList rowLines;
+    for (const Element* element : face.stack())
+        if (element->kind() == ElementKind::Line && element->name().starts_with("ln"))
+            rowLines << QString::fromStdString(element->name());
+    rowLines.sort();
+    QCOMPARE(rowLines.size(), 75);
+    QStringList changed = log.changed.values();
+    changed.sort();
+    QCOMPARE(changed, rowLines);
+}
+
+QTEST_GUILESS_MAIN(TestDialFace)
+#include "tst_dialface.moc"
