@@ -1,0 +1,96 @@
+#include "ptylink.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+std::string failure(const std::string& what)
+{
+    return what + ": " + std::strerror(errno);
+}
+
+void closeFd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+PtyLink::~PtyLink()
+{
+    hangup();
+}
+
+std::optional<std::string> PtyLink::open(const std::string& linkPath)
+{
+    struct stat existing
+    {
+    };
+    if (::lstat(linkPath.c_str(), &existing) == 0 && !S_ISLNK(existing.st_mode))
+        return linkPath + " exists and is not a symbolic link; not replacing it";
+
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_master < 0)
+        return failure("posix_openpt");
+    if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+        return failure("unlocking the pseudo-terminal");
+    char name[PATH_MAX];
+    if (::ptsname_r(m_master, name, sizeof name) != 0)
+        return failure("ptsname");
+    m_terminalName = name;
+
+    m_terminal = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (m_terminal < 0)
+        return failure(m_terminalName);
+    // Raw, as a serial port carrying CAT: no echo, no line editing, no CR/LF translation.
+    termios settings{};
+    if (::tcgetattr(m_terminal, &settings) != 0)
+        return failure("tcgetattr");
+    ::cfmakeraw(&settings);
+    settings.c_cflag |= CLOCAL | CREAD;
+    ::cfsetispeed(&settings, B9600);
+    ::cfsetospeed(&settings, B9600);
+    if (::tcsetattr(m_terminal, TCSANOW, &settings) != 0)
+        return failure("tcsetattr");
+
+    // A new link under a private name, renamed over the old one, so the path never dangles.
+    const std::string temporary = linkPath + ".radiosim-" + std::to_string(::getpid());
+    ::unlink(temporary.c_str());
+    if (::symlink(m_terminalName.c_str(), temporary.c_str()) != 0)
+        return failure("symlink " + temporary);
+    if (::rename(temporary.c_str(), linkPath.c_str()) != 0) {
+        const std::string why = failure("rename to " + linkPath);
+        ::unlink(temporary.c_str());
+        return why;
+    }
+    m_linkPath = linkPath;
+    return std::nullopt;
+}
+
+void PtyLink::hangup()
+{
+    closeFd(m_master);
+    closeFd(m_terminal);
+    removeLink();
+}
+
+void PtyLink::removeLink()
+{
+    if (m_linkPath.empty())
+        return;
+    // Only our own link: another simulator may have taken the path over since.
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(m_linkPath.c_str(), target, sizeof target - 1);
+    if (length >= 0 && std::string(target, static_cast<std::size_t>(length)) == m_terminalName)
+        ::unlink(m_linkPath.c_str());
+    m_linkPath.clear();
+}

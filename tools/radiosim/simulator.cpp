@@ -1,0 +1,169 @@
+#include "simulator.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+sigset_t sleepMask; // the mask ppoll() sleeps with: the stop signals let through
+
+constexpr std::array stopSignals{SIGINT, SIGTERM, SIGHUP};
+
+void onStopSignal(int)
+{
+    stopRequested = 1;
+}
+
+void tell(const std::string& text)
+{
+    std::fprintf(stderr, "radiosim: %s\n", text.c_str());
+}
+
+timespec untilThen(Simulator::Clock::time_point now, Simulator::Clock::time_point then)
+{
+    const auto left = std::max(then - now, Simulator::Clock::duration::zero());
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    return timespec{static_cast<time_t>(nanoseconds / 1'000'000'000),
+                    static_cast<long>(nanoseconds % 1'000'000'000)};
+}
+
+} // namespace
+
+void Simulator::catchStopSignals()
+{
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int signal : stopSignals)
+        sigaddset(&blocked, signal);
+    sigprocmask(SIG_BLOCK, &blocked, &sleepMask);
+    for (int signal : stopSignals)
+        sigdelset(&sleepMask, signal);
+
+    struct sigaction action
+    {
+    };
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : stopSignals)
+        sigaction(signal, &action, nullptr);
+    // A reader of "ready" that went away must not kill the radio.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+int Simulator::run()
+{
+    while (!stopRequested) {
+        Clock::time_point now = Clock::now();
+        switch (runDueCommands(now)) {
+        case Outcome::Finished:
+            return 0;
+        case Outcome::Failed:
+            return 1;
+        case Outcome::Running:
+            break;
+        }
+        sendDue(now);
+
+        std::array<pollfd, 2> watched{{{m_link.master(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
+        const nfds_t count = m_readStdin ? 2 : 1;
+        const std::optional<Clock::time_point> wake = nextWake(now);
+        timespec timeout{};
+        if (wake)
+            timeout = untilThen(now, *wake);
+        const int ready = ::ppoll(watched.data(), count, wake ? &timeout : nullptr, &sleepMask);
+        if (ready < 0 && errno != EINTR) {
+            tell(std::string("ppoll: ") + std::strerror(errno));
+            return 1;
+        }
+        if (ready <= 0)
+            continue;
+
+        now = Clock::now();
+        if (watched[0].revents != 0 && hearLine(now) == Outcome::Failed)
+            return 1;
+        if (m_readStdin && watched[1].revents != 0)
+            readStdin();
+    }
+    return 0;
+}
+
+Simulator::Outcome Simulator::runDueCommands(Clock::time_point now)
+{
+    while (const std::optional<ScriptCommand> command = m_runner.next(now)) {
+        if (m_verbose)
+            tell(describe(*command));
+        switch (command->kind) {
+        case ScriptCommand::Kind::Hangup:
+            m_link.hangup();
+            return Outcome::Finished;
+        case ScriptCommand::Kind::Quit:
+            return Outcome::Finished;
+        default:
+            m_radio.apply(*command);
+        }
+    }
+    return Outcome::Running;
+}
+
+Simulator::Outcome Simulator::hearLine(Clock::time_point now)
+{
+    char bytes[256];
+    const ssize_t got = ::read(m_link.master(), bytes, sizeof bytes);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR))
+        return Outcome::Running;
+    if (got <= 0) {
+        // Cannot happen while the terminal end is held open; stop rather than spin on it.
+        tell(std::string("the line failed: ") + (got < 0 ? std::strerror(errno) : "end of file"));
+        return Outcome::Failed;
+    }
+    for (const std::string& command : m_framer.feed({bytes, static_cast<std::size_t>(got)})) {
+        if (std::optional<std::string> reply = m_radio.hear(command))
+            m_output.push(std::move(*reply), now + m_radio.answerDelay());
+    }
+    return Outcome::Running;
+}
+
+void Simulator::readStdin()
+{
+    char text[4096];
+    const ssize_t got = ::read(STDIN_FILENO, text, sizeof text);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR))
+        return;
+    std::vector<std::string> errors;
+    if (got <= 0) {
+        // End of input: the radio stays on the air with what it was told last.
+        errors = m_runner.finish();
+        m_readStdin = false;
+    } else {
+        errors = m_runner.feed({text, static_cast<std::size_t>(got)});
+    }
+    for (const std::string& error : errors)
+        tell("stdin " + error);
+}
+
+void Simulator::sendDue(Clock::time_point now)
+{
+    const std::string due = m_output.takeDue(now);
+    if (due.empty())
+        return;
+    // With nobody reading, the terminal's input queue fills and the master refuses more; a
+    // radio's characters on an unread line are lost all the same.
+    const ssize_t written = ::write(m_link.master(), due.data(), due.size());
+    (void)written;
+}
+
+std::optional<Simulator::Clock::time_point> Simulator::nextWake(Clock::time_point now) const
+{
+    const std::optional<Clock::time_point> character = m_output.nextDue();
+    const std::optional<Clock::time_point> script = m_runner.wakeAt(now);
+    if (character && script)
+        return std::min(*character, *script);
+    return character ? character : script;
+}

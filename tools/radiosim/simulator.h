@@ -1,0 +1,48 @@
+#pragma once
+
+#include "catframer.h"
+#include "pacedoutput.h"
+#include "ptylink.h"
+#include "scriptrunner.h"
+#include "transceiver.h"
+
+#include <chrono>
+#include <optional>
+
+// The I/O loop: hears commands on the pseudo-terminal, sends the radio's replies paced at
+// 9600 bit/s, and carries out the script as its commands fall due. It sleeps in ppoll() until
+// a character is due, a wait runs out, input arrives or a stop signal comes, so an idle radio
+// costs no CPU.
+class Simulator
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    Simulator(PtyLink& link, Transceiver& radio, ScriptRunner& runner, bool readStdin, bool verbose)
+        : m_link(link), m_radio(radio), m_runner(runner), m_readStdin(readStdin), m_verbose(verbose)
+    {}
+
+    // Blocks SIGINT, SIGTERM and SIGHUP except while the loop sleeps, where they end the run.
+    // Call once before the loop starts.
+    static void catchStopSignals();
+
+    // Runs until quit, hangup or a stop signal; returns the exit status.
+    int run();
+
+private:
+    enum class Outcome { Running, Finished, Failed };
+
+    Outcome runDueCommands(Clock::time_point now);
+    Outcome hearLine(Clock::time_point now);
+    void readStdin();
+    void sendDue(Clock::time_point now);
+    std::optional<Clock::time_point> nextWake(Clock::time_point now) const;
+
+    PtyLink& m_link;
+    Transceiver& m_radio;
+    ScriptRunner& m_runner;
+    bool m_readStdin;
+    bool m_verbose;
+    CatFramer m_framer;
+    PacedOutput m_output;
+};
