@@ -1,0 +1,226 @@
+// The built simulator on a real pseudo-terminal, opened through its link with plain termios as
+// the display opens its serial port.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#ifndef RADIOSIM_PATH
+#error "RADIOSIM_PATH names the built radiosim executable"
+#endif
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The display's end of the line: raw, 9600 8N1, through the simulator's link.
+class LineEnd
+{
+public:
+    explicit LineEnd(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK))
+    {
+        termios settings{};
+        if (m_fd >= 0 && ::tcgetattr(m_fd, &settings) == 0) {
+            ::cfmakeraw(&settings);
+            ::cfsetispeed(&settings, B9600);
+            ::cfsetospeed(&settings, B9600);
+            ::tcsetattr(m_fd, TCSANOW, &settings);
+        }
+    }
+    ~LineEnd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    bool write(const QByteArray& text) const
+    {
+        return ::write(m_fd, text.constData(), text.size()) == text.size();
+    }
+    // Whatever arrives until `count` characters are in or the time is up.
+    QByteArray read(int count, std::chrono::milliseconds limit) const
+    {
+        QByteArray got;
+        QElapsedTimer timer;
+        timer.start();
+        while (got.size() < count && timer.elapsed() < limit.count()) {
+            pollfd watched{m_fd, POLLIN, 0};
+            if (::poll(&watched, 1, int(limit.count() - timer.elapsed())) <= 0)
+                continue;
+            char bytes[64];
+            const ssize_t n = ::read(m_fd, bytes, sizeof bytes);
+            if (n <= 0)
+                break;
+            got.append(bytes, int(n));
+        }
+        return got;
+    }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+class TestRadioSimProcess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void answersPacedAndIsTunedFromLineAndStdin();
+    void hangupFromStdinHangsUpTheLine();
+    void stopSignalRemovesLink();
+    void idlesWithoutSpinningWhileLineIsClosed();
+    void refusesToReplaceARegularFile();
+
+private:
+    bool start(const QStringList& extra = {"--stdin"});
+
+    QTemporaryDir m_dir;
+    QString m_link;
+    QProcess m_sim;
+};
+
+void TestRadioSimProcess::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_link = m_dir.filePath("radio");
+}
+
+void TestRadioSimProcess::cleanup()
+{
+    if (m_sim.state() != QProcess::NotRunning) {
+        m_sim.kill();
+        m_sim.waitForFinished(3000);
+    }
+    QFile::remove(m_link);
+}
+
+bool TestRadioSimProcess::start(const QStringList& extra)
+{
+    m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_sim.start(RADIOSIM_PATH, QStringList{"--link", m_link} + extra);
+    if (!m_sim.waitForStarted(5000))
+        return false;
+    while (!m_sim.canReadLine()) {
+        if (!m_sim.waitForReadyRead(5000))
+            return false;
+    }
+    return m_sim.readLine() == "ready " + QFile::encodeName(m_link) + "\n";
+}
+
+void TestRadioSimProcess::answersPacedAndIsTunedFromLineAndStdin()
+{
+    // A link left behind by an earlier run is replaced.
+    QVERIFY(QFile::link("/nonexistent/pts", m_link));
+    QVERIFY(start());
+    QVERIFY(QFileInfo(m_link).symLinkTarget().startsWith("/dev/pts/"));
+
+    LineEnd line(m_link);
+    QVERIFY(line.isOpen());
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(line.write("FA;"));
+    QCOMPARE(line.read(14, 2000ms), QByteArray("FA00014070000;"));
+    // 14 characters at 9600 bit/s take 14.6 ms, plus the answer delay: a loose lower bound.
+    QVERIFY2(timer.elapsed() >= 13, qPrintable(QString::number(timer.elapsed())));
+
+    // Commands that arrive together are answered one after the other.
+    QVERIFY(line.write("FB00050125000;FR1;FR;FB;MD;"));
+    QCOMPARE(line.read(22, 2000ms), QByteArray("FR1;FB00050125000;MD3;"));
+
+    // A script line on standard input tunes the receiving VFO, now B.
+    m_sim.write("freq 7.040000\nmode USB\n");
+    QVERIFY(m_sim.waitForBytesWritten(2000));
+    QByteArray reply;
+    for (int attempt = 0; attempt < 100 && reply != "FB00007040000;MD2;"; ++attempt) {
+        QVERIFY(line.write("FB;MD;"));
+        reply = line.read(18, 1000ms);
+    }
+    QCOMPARE(reply, QByteArray("FB00007040000;MD2;"));
+}
+
+void TestRadioSimProcess::hangupFromStdinHangsUpTheLine()
+{
+    QVERIFY(start());
+    LineEnd line(m_link);
+    QVERIFY(line.isOpen());
+    m_sim.write("hangup\n");
+    QVERIFY(m_sim.waitForBytesWritten(2000));
+
+    pollfd watched{line.fd(), POLLIN, 0};
+    QCOMPARE(::poll(&watched, 1, 5000), 1);
+    QVERIFY2(watched.revents & (POLLHUP | POLLERR), qPrintable(QString::number(watched.revents)));
+    QVERIFY(m_sim.waitForFinished(5000));
+    QCOMPARE(m_sim.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_sim.exitCode(), 0);
+    QVERIFY(!QFileInfo(m_link).isSymLink());
+}
+
+void TestRadioSimProcess::stopSignalRemovesLink()
+{
+    QVERIFY(start({"--tour"}));
+    QVERIFY(QFileInfo(m_link).isSymLink());
+    m_sim.terminate(); // SIGTERM
+    QVERIFY(m_sim.waitForFinished(5000));
+    QCOMPARE(m_sim.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_sim.exitCode(), 0);
+    QVERIFY(!QFileInfo(m_link).isSymLink());
+}
+
+void TestRadioSimProcess::idlesWithoutSpinningWhileLineIsClosed()
+{
+    QVERIFY(start());
+    {
+        // The display opens the line, asks once and closes it again.
+        LineEnd line(m_link);
+        QVERIFY(line.write("FR;"));
+        QCOMPARE(line.read(4, 2000ms), QByteArray("FR0;"));
+    }
+    const auto cpuTicks = [this] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(m_sim.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1LL;
+        // Fields 14 and 15, after the command name in parentheses: user and system time.
+        const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+        return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    };
+    const long long before = cpuTicks();
+    QTest::qWait(1000);
+    const long long used = cpuTicks() - before;
+    QVERIFY(before >= 0);
+    // A read loop spinning on the master would burn the whole second; idling burns nothing.
+    QVERIFY2(used < ::sysconf(_SC_CLK_TCK) / 4, qPrintable(QString::number(used)));
+}
+
+void TestRadioSimProcess::refusesToReplaceARegularFile()
+{
+    QFile file(m_link);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("notes\n");
+    file.close();
+
+    QProcess sim;
+    sim.start(RADIOSIM_PATH, {"--link", m_link, "--stdin"});
+    QVERIFY(sim.waitForFinished(5000));
+    QVERIFY(sim.exitCode() != 0);
+    QVERIFY(sim.readAllStandardError().contains("not a symbolic link"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("notes\n"));
+}
+
+QTEST_GUILESS_MAIN(TestRadioSimProcess)
+#include "tst_radiosimprocess.moc"

@@ -1,0 +1,305 @@
+// The simulator's script language, the runner that paces it and the command line.
+#include "options.h"
+#include "scriptcommand.h"
+#include "scriptrunner.h"
+
+#include <QTest>
+
+#include <vector>
+
+namespace {
+
+using Clock = ScriptRunner::Clock;
+using std::chrono::milliseconds;
+const Clock::time_point t0 = Clock::time_point{} + std::chrono::hours{1};
+
+QString text(const std::optional<ScriptCommand>& command)
+{
+    return command ? QString::fromStdString(describe(*command)) : QStringLiteral("(none)");
+}
+
+std::vector<ScriptCommand> commandsOf(std::string_view script)
+{
+    ParsedScript parsed = parseScript(script);
+    return parsed.commands;
+}
+
+} // namespace
+
+class TestRadioSimScript : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void goodLines_data();
+    void goodLines();
+    void megahertzAreExact_data();
+    void megahertzAreExact();
+    void badLines_data();
+    void badLines();
+    void scriptReportsEveryBadLineByNumber();
+    void waitHoldsBackTheLinesAfterIt();
+    void loopStartsOverButNeverWithoutAWait();
+    void stdinLinesArriveInPieces();
+    void options_data();
+    void options();
+};
+
+void TestRadioSimScript::goodLines_data()
+{
+    // Each line against the command it makes, written back as its plain script line.
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("command");
+
+    QTest::newRow("freq") << "freq 14.07"
+                          << "freq 14.070000";
+    QTest::newRow("capitals and comment") << "  FREQ 14.070000   # 20 m data"
+                                          << "freq 14.070000";
+    QTest::newRow("freqa") << "freqa 1.8"
+                           << "freqa 1.800000";
+    QTest::newRow("freqb above 100 MHz") << "freqb 144.2"
+                                         << "freqb 144.200000";
+    QTest::newRow("vfo b") << "vfo b"
+                           << "vfo B";
+    QTest::newRow("mode digit") << "mode 3"
+                                << "mode CW";
+    QTest::newRow("mode name") << "mode usb"
+                               << "mode USB";
+    QTest::newRow("mode CR-R") << "mode cr-r"
+                               << "mode CR-R";
+    QTest::newRow("mode FSK-R") << "mode FSK-R"
+                                << "mode FSK-R";
+    QTest::newRow("mode without name") << "mode 8"
+                                       << "mode 8";
+    QTest::newRow("silent on") << "silent on"
+                               << "silent on";
+    QTest::newRow("silent OFF") << "silent OFF"
+                                << "silent off";
+    QTest::newRow("delay") << "delay 250"
+                           << "delay 250";
+    QTest::newRow("garbage") << "garbage"
+                             << "garbage";
+    QTest::newRow("partial") << "partial"
+                             << "partial";
+    QTest::newRow("partial count") << "partial 5"
+                                   << "partial 5";
+    QTest::newRow("wait whole") << "wait 3"
+                                << "wait 3";
+    QTest::newRow("wait fraction") << "wait 0.25"
+                                   << "wait 0.25";
+    QTest::newRow("hangup") << "hangup"
+                            << "hangup";
+    QTest::newRow("quit") << "quit\t"
+                          << "quit";
+    QTest::newRow("blank") << "   "
+                           << "(none)";
+    QTest::newRow("comment only") << "# the 160 m row"
+                                  << "(none)";
+}
+
+void TestRadioSimScript::goodLines()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, command);
+    const ParsedLine parsed = parseScriptLine(line.toStdString());
+    QCOMPARE(QString::fromStdString(parsed.error), QString());
+    QCOMPARE(text(parsed.command), command);
+    if (parsed.command) // what --verbose prints reads back as the same command
+        QVERIFY(parseScriptLine(describe(*parsed.command)).command == parsed.command);
+}
+
+void TestRadioSimScript::megahertzAreExact_data()
+{
+    QTest::addColumn<QString>("megahertz");
+    QTest::addColumn<qulonglong>("hertz");
+    QTest::newRow("band edge") << "1.8" << 1'800'000ULL;
+    QTest::newRow("six decimals") << "3.999999" << 3'999'999ULL;
+    QTest::newRow("one hertz") << "0.000001" << 1ULL;
+    QTest::newRow("no whole part") << ".5" << 500'000ULL;
+    QTest::newRow("above 100 MHz") << "144.2" << 144'200'000ULL;
+    QTest::newRow("eleven digits") << "99999.999999" << 99'999'999'999ULL;
+}
+
+void TestRadioSimScript::megahertzAreExact()
+{
+    QFETCH(QString, megahertz);
+    QFETCH(qulonglong, hertz);
+    QCOMPARE(parseMegahertz(megahertz.toStdString()).value_or(0), hertz);
+}
+
+void TestRadioSimScript::badLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("complaint");
+
+    QTest::newRow("unknown") << "frequency 14.07"
+                             << "unknown command \"frequency\"";
+    QTest::newRow("freq bare") << "freq"
+                               << "freq needs";
+    QTest::newRow("freq seven decimals") << "freq 14.0700001"
+                                         << "freq needs";
+    QTest::newRow("freq word") << "freq abc"
+                               << "freq needs";
+    QTest::newRow("freq negative") << "freq -1"
+                                   << "freq needs";
+    QTest::newRow("freq twelve digits") << "freqa 100000"
+                                        << "freqa needs";
+    QTest::newRow("freq two values") << "freqb 14.07 7.04"
+                                     << "freqb needs";
+    QTest::newRow("vfo C") << "vfo C"
+                           << "vfo needs";
+    QTest::newRow("mode 10") << "mode 10"
+                             << "mode needs";
+    QTest::newRow("mode SSB") << "mode SSB"
+                              << "mode needs";
+    QTest::newRow("silent maybe") << "silent maybe"
+                                  << "silent needs";
+    QTest::newRow("delay fraction") << "delay 2.5"
+                                    << "delay needs";
+    QTest::newRow("delay too long") << "delay 60001"
+                                    << "delay needs";
+    QTest::newRow("partial word") << "partial x"
+                                  << "partial takes";
+    QTest::newRow("partial too many") << "partial 100"
+                                      << "partial takes";
+    QTest::newRow("wait bare") << "wait"
+                               << "wait needs";
+    QTest::newRow("wait negative") << "wait -1"
+                                   << "wait needs";
+    QTest::newRow("wait below a millisecond") << "wait 1.0001"
+                                              << "wait needs";
+    QTest::newRow("garbage argument") << "garbage now"
+                                      << "garbage takes no argument";
+    QTest::newRow("quit argument") << "quit 1"
+                                   << "quit takes no argument";
+}
+
+void TestRadioSimScript::badLines()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, complaint);
+    const ParsedLine parsed = parseScriptLine(line.toStdString());
+    QVERIFY(!parsed.command);
+    QVERIFY2(QString::fromStdString(parsed.error).startsWith(complaint), parsed.error.c_str());
+}
+
+void TestRadioSimScript::scriptReportsEveryBadLineByNumber()
+{
+    const ParsedScript script = parseScript("# tune\nfreq 7.04\n\nvfo C\nmode CW\nsing\n");
+    QCOMPARE(script.commands.size(), std::size_t{2});
+    QCOMPARE(describe(script.commands[1]), std::string("mode CW"));
+    QCOMPARE(script.errors.size(), std::size_t{2});
+    QCOMPARE(script.errors[0], std::string("line 4: vfo needs A or B"));
+    QCOMPARE(script.errors[1], std::string("line 6: unknown command \"sing\""));
+}
+
+void TestRadioSimScript::waitHoldsBackTheLinesAfterIt()
+{
+    ScriptRunner runner;
+    runner.load(commandsOf("freq 7.04\nwait 3\nmode CW\n"), false);
+    QCOMPARE(text(runner.next(t0)), QStringLiteral("freq 7.040000"));
+    QCOMPARE(text(runner.next(t0)), QStringLiteral("wait 3"));
+    QCOMPARE(text(runner.next(t0)), QStringLiteral("(none)"));
+    QVERIFY(runner.wakeAt(t0) == t0 + milliseconds{3000});
+    QCOMPARE(text(runner.next(t0 + milliseconds{2999})), QStringLiteral("(none)"));
+    QCOMPARE(text(runner.next(t0 + milliseconds{3000})), QStringLiteral("mode CW"));
+    QCOMPARE(text(runner.next(t0 + milliseconds{3000})), QStringLiteral("(none)"));
+    QVERIFY(!runner.wakeAt(t0 + milliseconds{3000})); // nothing left: sleep until input
+}
+
+void TestRadioSimScript::loopStartsOverButNeverWithoutAWait()
+{
+    ScriptRunner tour;
+    tour.load(commandsOf("freq 7.04\nwait 1\n"), true);
+    QCOMPARE(text(tour.next(t0)), QStringLiteral("freq 7.040000"));
+    QCOMPARE(text(tour.next(t0)), QStringLiteral("wait 1"));
+    QCOMPARE(text(tour.next(t0 + milliseconds{1000})), QStringLiteral("freq 7.040000"));
+
+    // Looping a script that never waits would keep the radio from answering for ever.
+    ScriptRunner busy;
+    busy.load(commandsOf("freq 7.04\nwait 0\n"), true);
+    QVERIFY(busy.next(t0));
+    QVERIFY(busy.next(t0));
+    QCOMPARE(text(busy.next(t0)), QStringLiteral("(none)"));
+    QVERIFY(!busy.wakeAt(t0));
+}
+
+void TestRadioSimScript::stdinLinesArriveInPieces()
+{
+    ScriptRunner runner;
+    QVERIFY(runner.feed("fre").empty());
+    QVERIFY(!runner.wakeAt(t0)); // half a line is nothing to do yet
+    QVERIFY(runner.feed("q 7.04\nwait 2\nmo").empty());
+    const std::vector<std::string> errors = runner.feed("de CW\nbogus\n");
+    QCOMPARE(errors, std::vector<std::string>{"line 4: unknown command \"bogus\""});
+    QCOMPARE(text(runner.next(t0)), QStringLiteral("freq 7.040000"));
+    QCOMPARE(text(runner.next(t0)), QStringLiteral("wait 2"));
+    QVERIFY(runner.feed("vfo B\n").empty()); // queued behind the running wait
+    QCOMPARE(text(runner.next(t0)), QStringLiteral("(none)"));
+    QVERIFY(runner.feed("quit").empty());
+    QVERIFY(runner.finish().empty()); // the last line needs no line end
+    const Clock::time_point later = t0 + milliseconds{2000};
+    QCOMPARE(text(runner.next(later)), QStringLiteral("mode CW"));
+    QCOMPARE(text(runner.next(later)), QStringLiteral("vfo B"));
+    QCOMPARE(text(runner.next(later)), QStringLiteral("quit"));
+    QCOMPARE(text(runner.next(later)), QStringLiteral("(none)"));
+}
+
+void TestRadioSimScript::options_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("driver");
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<QString>("link");
+
+    const int tour = int(Driver::Tour), stdinDriver = int(Driver::Stdin);
+    const int script = int(Driver::Script);
+    QTest::newRow("tour by default")
+        << QStringList{"--link", "/tmp/radio"} << "" << tour << 5 << "/tmp/radio";
+    QTest::newRow("stdin, slow") << QStringList{"--link", "r", "--delay", "40", "--stdin"} << ""
+                                 << stdinDriver << 40 << "r";
+    QTest::newRow("script") << QStringList{"--script", "s.txt", "-v", "--link", "r"} << "" << script
+                            << 5 << "r";
+    QTest::newRow("explicit tour")
+        << QStringList{"--tour", "--link", "r"} << "" << tour << 5 << "r";
+    QTest::newRow("no link") << QStringList{"--stdin"} << "--link PATH is required" << 0 << 0 << "";
+    QTest::newRow("link without path")
+        << QStringList{"--link"} << "--link needs a value" << 0 << 0 << "";
+    QTest::newRow("bad delay") << QStringList{"--link", "r", "--delay", "soon"}
+                               << "--delay needs whole milliseconds, 0 to 60000" << 0 << 0 << "";
+    QTest::newRow("two drivers") << QStringList{"--link", "r", "--stdin", "--tour"}
+                                 << "choose one of --tour, --stdin and --script" << 0 << 0 << "";
+    QTest::newRow("unknown") << QStringList{"--link", "r", "--baud", "4800"}
+                             << "unknown argument \"--baud\"" << 0 << 0 << "";
+}
+
+void TestRadioSimScript::options()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    QFETCH(int, driver);
+    QFETCH(int, delayMs);
+    QFETCH(QString, link);
+
+    std::vector<std::string> owned;
+    for (const QString& argument : arguments)
+        owned.push_back(argument.toStdString());
+    const std::vector<std::string_view> views(owned.begin(), owned.end());
+    const ParsedOptions parsed = parseOptions(views);
+    QCOMPARE(QString::fromStdString(parsed.error), error);
+    if (!error.isEmpty())
+        return;
+    QCOMPARE(int(parsed.options.driver), driver);
+    QCOMPARE(int(parsed.options.delay.count()), delayMs);
+    QCOMPARE(QString::fromStdString(parsed.options.linkPath), link);
+    QCOMPARE(parsed.options.verbose, arguments.contains("-v"));
+    if (parsed.options.driver == Driver::Script)
+        QCOMPARE(parsed.options.scriptPath, std::string("s.txt"));
+
+    const std::vector<std::string_view> help{"--help"};
+    QVERIFY(parseOptions(help).error.empty() && parseOptions(help).options.help);
+}
+
+QTEST_GUILESS_MAIN(TestRadioSimScript)
+#include "tst_radiosimscript.moc"
