@@ -121,8 +121,11 @@ void Form1::buildWidgets()
         edit->setTextMargins(0, 0, 0, 0);
         QPalette colours = edit->palette();
         colours.setColor(QPalette::Base, Qt::white);
+        colours.setColor(QPalette::Window, Qt::white);
         colours.setColor(QPalette::Text, Qt::black);
         edit->setPalette(colours);
+        // Opaque, so a new readout repaints the box alone and not the face beneath it.
+        edit->setAutoFillBackground(true);
         // Typing goes into the element, so the next tick that writes the readout replaces it.
         connect(edit, &QLineEdit::textEdited, this,
                 [box](const QString& typed) { box->setText(typed.toStdString()); });

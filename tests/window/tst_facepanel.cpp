@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>

@@ -1,6 +1,7 @@
 // The window's lifecycle against a scripted line: Load, the buttons, Unload and a port that
 // cannot be opened.
 #include "facedata.h"
+#include "facepanel.h"
 #include "form1.h"
 #include "radioscript.h"
 #include "rundisplay.h"
@@ -13,6 +14,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
 
 class TestForm1 : public QObject
 {
