@@ -89,26 +89,25 @@ void TestFacePanel::geometryHelpers()
 
 void TestFacePanel::wrapsCaptionsAtSpaces_data()
 {
+    // The width is that of the text given, plus half a pixel, in the face's own font.
     QTest::addColumn<QString>("text");
-    QTest::addColumn<qreal>("widthInChars");
+    QTest::addColumn<QString>("widthOf");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("fits") << "14.070-14.095: Data" << 40.0 << QStringList{"14.070-14.095: Data"};
+    QTest::newRow("fits") << "14.070-14.095: Data" << "14.070-14.095: Data"
+                          << QStringList{"14.070-14.095: Data"};
     QTest::newRow("breaks at spaces")
-        << "aaaa bbbb cccc" << 9.5 << QStringList{"aaaa bbbb", "cccc"};
-    QTest::newRow("never inside a word") << "aaaaaaaaaa b" << 4.0 << QStringList{"aaaaaaaaaa", "b"};
-    QTest::newRow("two blanks kept") << "28.385:  QRP" << 40.0 << QStringList{"28.385:  QRP"};
+        << "aaaa bbbb cccc" << "aaaa bbbb" << QStringList{"aaaa bbbb", "cccc"};
+    QTest::newRow("never inside a word") << "aaaaaaaaaa b" << "aaaa" << QStringList{"aaaaaaaaaa", "b"};
+    QTest::newRow("two blanks kept") << "28.385:  QRP" << "28.385:  QRP" << QStringList{"28.385:  QRP"};
 }
 
 void TestFacePanel::wrapsCaptionsAtSpaces()
 {
     QFETCH(QString, text);
-    QFETCH(qreal, widthInChars);
+    QFETCH(QString, widthOf);
     QFETCH(QStringList, lines);
-    QFont mono(QStringLiteral("monospace"));
-    mono.setStyleHint(QFont::Monospace);
-    const QFontMetricsF metrics(mono);
-    QCOMPARE(facepaint::wrapAtSpaces(text, widthInChars * metrics.horizontalAdvance('a'), metrics),
-             lines);
+    const QFontMetricsF metrics(facepaint::faceFont(FontSpec{}));
+    QCOMPARE(facepaint::wrapAtSpaces(text, metrics.horizontalAdvance(widthOf) + 0.5, metrics), lines);
 }
 
 void TestFacePanel::markerIsRedOnItsRow()
