@@ -1,0 +1,242 @@
+#include "catexchanges.h"
+#include "scriptedline.h"
+
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+// The CAT exchanges against a scripted radio. The counted wait runs poll by poll with no clock,
+// so the 20000-poll bound is exact and a full time-out costs no time.
+class TestCatExchanges : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void replyOnPollBoundary_data();
+    void replyOnPollBoundary();
+    void silentRadio_data();
+    void silentRadio();
+    void operationOrder();
+    void tickWritesTheChosenFrequencyCommand();
+    void lateReplyIsDiscardedByNextExchange_data();
+    void lateReplyIsDiscardedByNextExchange();
+    void replies_data();
+    void replies();
+};
+
+namespace {
+
+QString text(std::string_view view)
+{
+    return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
+}
+
+// Runs one exchange by name and tells whether it produced a value.
+bool exchangeSucceeds(ScriptedLine& line, const QString& exchange)
+{
+    if (exchange == "vfo")
+        return ReadReceiveVfo(line).has_value();
+    if (exchange == "frequency")
+        return ReadFrequency(line, "FA;").has_value();
+    return ReadMode(line).has_value();
+}
+
+} // namespace
+
+void TestCatExchanges::replyOnPollBoundary_data()
+{
+    QTest::addColumn<QString>("exchange");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<int>("onPoll");
+    QTest::addColumn<bool>("succeeds");
+
+    QTest::newRow("vfo on poll 1") << "vfo"
+                                   << "FR0;" << 1 << true;
+    QTest::newRow("vfo on poll 19999") << "vfo"
+                                       << "FR0;" << 19999 << true;
+    QTest::newRow("vfo on poll 20000") << "vfo"
+                                       << "FR0;" << 20000 << false;
+    QTest::newRow("frequency on poll 19999") << "frequency"
+                                             << "FA00014070000;" << 19999 << true;
+    QTest::newRow("frequency on poll 20000") << "frequency"
+                                             << "FA00014070000;" << 20000 << false;
+}
+
+void TestCatExchanges::replyOnPollBoundary()
+{
+    QFETCH(QString, exchange);
+    QFETCH(QString, reply);
+    QFETCH(int, onPoll);
+    QFETCH(bool, succeeds);
+
+    ScriptedLine line;
+    line.answer(reply.toStdString(), onPoll);
+    QCOMPARE(exchangeSucceeds(line, exchange), succeeds);
+    // The wait stops on the poll that first finds the whole reply, in either case.
+    QCOMPARE(line.polls(), long{onPoll});
+}
+
+void TestCatExchanges::silentRadio_data()
+{
+    QTest::addColumn<QString>("exchange");
+    QTest::newRow("vfo") << "vfo";
+    QTest::newRow("frequency") << "frequency";
+    QTest::newRow("mode") << "mode";
+}
+
+void TestCatExchanges::silentRadio()
+{
+    QFETCH(QString, exchange);
+    ScriptedLine line;
+    line.stayQuiet();
+    QVERIFY(!exchangeSucceeds(line, exchange));
+    QCOMPARE(line.polls(), waitBound + 1);
+}
+
+void TestCatExchanges::operationOrder()
+{
+    ScriptedLine line;
+    line.answer("FR0;", 3);
+    line.stayQuiet();
+    QVERIFY(ReadReceiveVfo(line));
+    QVERIFY(!ReadReceiveVfo(line));
+
+    // A time-out reads nothing.
+    const std::vector<std::string> expected{"rts", "discard", "write FR;", "read FR0;",
+                                            "rts", "discard", "write FR;"};
+    QCOMPARE(line.log(), expected);
+}
+
+void TestCatExchanges::tickWritesTheChosenFrequencyCommand()
+{
+    ScriptedLine line;
+    line.answer("FR1;");
+    line.answer("FB00007030000;");
+    line.answer("MD3;");
+
+    const auto vfo = ReadReceiveVfo(line);
+    QVERIFY(vfo);
+    const auto megahertz = ReadFrequency(line, vfo->frequencyCommand);
+    QVERIFY(megahertz);
+    QVERIFY(*megahertz == 7.03);
+    QVERIFY(ReadMode(line));
+    QCOMPARE(line.commands(), (std::vector<std::string>{"FR;", "FB;", "MD;"}));
+}
+
+void TestCatExchanges::lateReplyIsDiscardedByNextExchange_data()
+{
+    QTest::addColumn<int>("onPoll");
+    QTest::addColumn<QString>("bufferAfterTimeOut");
+
+    QTest::newRow("arrives on the last poll") << 20000 << "FR1;";
+    QTest::newRow("arrives after the wait") << 30000 << "";
+}
+
+void TestCatExchanges::lateReplyIsDiscardedByNextExchange()
+{
+    QFETCH(int, onPoll);
+    QFETCH(QString, bufferAfterTimeOut);
+
+    ScriptedLine line;
+    line.answer("FR1;", onPoll);
+    line.answer("FR0;");
+    QVERIFY(!ReadReceiveVfo(line));
+    QCOMPARE(QString::fromStdString(line.buffer()), bufferAfterTimeOut);
+
+    // Had the late "FR1;" survived, the reply would read "FR1;FR0;" and select VFO B.
+    const auto vfo = ReadReceiveVfo(line);
+    QVERIFY(vfo);
+    QCOMPARE(text(vfo->vfoText), "VFO A");
+    QCOMPARE(line.log().back(), std::string("read FR0;"));
+}
+
+void TestCatExchanges::replies_data()
+{
+    QTest::addColumn<QString>("exchange");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("timesOut");
+    QTest::addColumn<QString>("firstText");  // VFO text or mode text
+    QTest::addColumn<QString>("secondText"); // frequency command or mode class
+    QTest::addColumn<double>("megahertz");
+
+    const auto vfo = [](const char* name, const char* reply, const char* vfoText,
+                        const char* command) {
+        QTest::newRow(name) << "vfo" << reply << false << vfoText << command << 0.0;
+    };
+    const auto frequency = [](const char* name, const char* reply, double megahertz) {
+        QTest::newRow(name) << "frequency" << reply << false << ""
+                            << "" << megahertz;
+    };
+    const auto mode = [](const char* name, const char* reply, const char* modeText,
+                         const char* modeClass) {
+        QTest::newRow(name) << "mode" << reply << false << modeText << modeClass << 0.0;
+    };
+    const auto timeOut = [](const char* name, const char* exchange, const char* reply) {
+        QTest::newRow(name) << exchange << reply << true << ""
+                            << "" << 0.0;
+    };
+
+    vfo("FR0", "FR0;", "VFO A", "FA;");
+    vfo("FR1", "FR1;", "VFO B", "FB;");
+    vfo("fr0 in small letters", "fr0;", "VFO B", "FB;");
+    vfo("FR0 with a character after", "FR0;X", "VFO B", "FB;");
+
+    frequency("1.8 MHz", "FA00001800000;", 1.8);
+    frequency("144.2 MHz loses its hundreds", "FA00144200000;", 44.2);
+    frequency("14.070125 MHz to the hertz", "FA00014070125;", 14070125 / 1e6);
+    frequency("longer reply", "FA000140701259999;", 14.070125);
+    timeOut("frequency letter at 9", "frequency", "FA000140X0000;");
+    timeOut("frequency sign at 6", "frequency", "FA000+4070000;");
+    timeOut("frequency space at 6", "frequency", "FA000 4070000;");
+    timeOut("frequency semicolon at 13", "frequency", "FA0001407000;;");
+
+    mode("mode 0", "MD0;", "", "");
+    mode("mode 1", "MD1;", "LSB", "not cw");
+    mode("mode 2", "MD2;", "USB", "not cw");
+    mode("mode 3", "MD3;", "CW", "CW");
+    mode("mode 4", "MD4;", "FM", "not cw");
+    mode("mode 5", "MD5;", "AM", "not cw");
+    mode("mode 6", "MD6;", "FSK", "not cw");
+    mode("mode 7", "MD7;", "CR-R", "not cw");
+    mode("mode 8", "MD8;", "", "");
+    mode("mode 9", "MD9;", "FSK-R", "not cw");
+    timeOut("mode letter", "mode", "MDA;");
+    timeOut("mode space", "mode", "MD ;");
+}
+
+void TestCatExchanges::replies()
+{
+    QFETCH(QString, exchange);
+    QFETCH(QString, reply);
+    QFETCH(bool, timesOut);
+    QFETCH(QString, firstText);
+    QFETCH(QString, secondText);
+    QFETCH(double, megahertz);
+
+    ScriptedLine line;
+    line.answer(reply.toStdString());
+    if (exchange == "vfo") {
+        const auto result = ReadReceiveVfo(line);
+        QCOMPARE(!result, timesOut);
+        if (result) {
+            QCOMPARE(text(result->vfoText), firstText);
+            QCOMPARE(text(result->frequencyCommand), secondText);
+        }
+    } else if (exchange == "frequency") {
+        const auto result = ReadFrequency(line, "FA;");
+        QCOMPARE(!result, timesOut);
+        if (result) // exact: the dial compares frequencies with band edges as doubles
+            QVERIFY2(*result == megahertz, qPrintable(QString::number(*result, 'g', 17)));
+    } else {
+        const auto result = ReadMode(line);
+        QCOMPARE(!result, timesOut);
+        if (result) {
+            QCOMPARE(text(result->modeText), firstText);
+            QCOMPARE(text(result->modeClass), secondText);
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCatExchanges)
+#include "tst_catexchanges.moc"

@@ -1,0 +1,437 @@
+#include "catexchanges.h"
+#include "posixserialline.h"
+
+#include <QTest>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The serial line on a real pseudo-terminal: the test holds the master side and plays the radio,
+// the line opens the slave by its path as it would open the radio's port.
+class TestPosixSerialLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensRawAt9600WhateverCameBefore_data();
+    void opensRawAt9600WhateverCameBefore();
+    void writeSendsTextUnchanged();
+    void discardDropsWaitingCharacters();
+    void readReturnsEverythingWaiting();
+    void exchangesWithAnsweringRadio();
+    void lateReplyWaitsForNextDiscard();
+    void silentRadioTimesOutWithoutSpinning();
+    void shortWakeDoesNotSpin();
+    void hangUpEndsEveryExchangeAtOnce();
+    void openFailure_data();
+    void openFailure();
+    void reopenAndCloseLeakNothing();
+};
+
+namespace {
+
+std::chrono::nanoseconds processCpuTime()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// The slave fd stays open in the test so that its settings can be set and read back.
+struct PseudoTerminal
+{
+    int master = -1;
+    int slave = -1;
+    std::string path;
+
+    PseudoTerminal()
+    {
+        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0)
+            path = ::ptsname(master);
+    }
+    ~PseudoTerminal()
+    {
+        closeMaster();
+        if (slave >= 0)
+            ::close(slave);
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    // Hangs up the slave side, as a radio's USB adapter being pulled does.
+    void closeMaster()
+    {
+        if (master >= 0)
+            ::close(master);
+        master = -1;
+    }
+    void send(std::string_view text) const
+    {
+        while (!text.empty()) {
+            const ssize_t sent = ::write(master, text.data(), text.size());
+            if (sent <= 0)
+                return;
+            text.remove_prefix(static_cast<std::size_t>(sent));
+        }
+    }
+    // What the line has sent, once nothing more has come for `quiet`.
+    std::string receive(std::chrono::milliseconds quiet = 50ms) const
+    {
+        std::string all;
+        pollfd device{master, POLLIN, 0};
+        char chunk[512];
+        while (::poll(&device, 1, static_cast<int>(quiet.count())) > 0) {
+            const ssize_t got = ::read(master, chunk, sizeof chunk);
+            if (got <= 0)
+                break;
+            all.append(chunk, static_cast<std::size_t>(got));
+        }
+        return all;
+    }
+    // One command from the line, up to its ";".
+    std::string receiveCommand() const
+    {
+        std::string command;
+        pollfd device{master, POLLIN, 0};
+        char c = 0;
+        while (command.empty() || command.back() != ';') {
+            if (::poll(&device, 1, 2000) <= 0 || ::read(master, &c, 1) != 1)
+                break;
+            command += c;
+        }
+        return command;
+    }
+};
+
+// The radio behind the master side, on its own thread: answers each expected command after
+// `delay`, in two pieces 2 ms apart, so a wait that ended on a partial reply would show.
+class Radio
+{
+public:
+    Radio(const PseudoTerminal& pty, std::vector<std::pair<std::string, std::string>> script,
+          std::chrono::milliseconds delay = 5ms)
+        : m_thread([&pty, script = std::move(script), delay, this] {
+              for (const auto& [command, reply] : script) {
+                  m_heard.push_back(pty.receiveCommand());
+                  std::this_thread::sleep_for(delay);
+                  pty.send(reply.substr(0, reply.size() / 2));
+                  std::this_thread::sleep_for(2ms);
+                  pty.send(reply.substr(reply.size() / 2));
+              }
+          })
+    {}
+    ~Radio() { heard(); }
+    Radio(const Radio&) = delete;
+    Radio& operator=(const Radio&) = delete;
+
+    // The commands the radio received, once it has answered them all.
+    const std::vector<std::string>& heard()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_heard;
+    }
+
+private:
+    std::vector<std::string> m_heard;
+    std::thread m_thread;
+};
+
+bool waitForCount(PosixSerialLine& line, int wanted)
+{
+    const auto giveUp = Clock::now() + 2s;
+    while (line.count() < wanted) {
+        if (Clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+std::string everyByteValue()
+{
+    std::string bytes;
+    for (int value = 0; value < 256; ++value)
+        bytes += static_cast<char>(value);
+    return bytes;
+}
+
+} // namespace
+
+void TestPosixSerialLine::opensRawAt9600WhateverCameBefore_data()
+{
+    QTest::addColumn<bool>("spoilFirst");
+    QTest::newRow("fresh pseudo-terminal") << false;
+    QTest::newRow("left at 1200 7E2 canonical with flow control") << true;
+}
+
+void TestPosixSerialLine::opensRawAt9600WhateverCameBefore()
+{
+    QFETCH(bool, spoilFirst);
+    PseudoTerminal pty;
+    QVERIFY(pty.master >= 0);
+    termios settings{};
+    QCOMPARE(::tcgetattr(pty.slave, &settings), 0);
+    if (spoilFirst) {
+        ::cfsetispeed(&settings, B1200);
+        ::cfsetospeed(&settings, B1200);
+        settings.c_cflag = (settings.c_cflag & ~CSIZE) | CS7 | PARENB | CSTOPB | CRTSCTS;
+        settings.c_cflag &= ~(CLOCAL | CREAD);
+        settings.c_iflag |= IXON | IXOFF | ICRNL | ISTRIP;
+        settings.c_oflag |= OPOST | ONLCR;
+        settings.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+        QCOMPARE(::tcsetattr(pty.slave, TCSANOW, &settings), 0);
+    }
+
+    PosixSerialLine line(pty.path);
+    QVERIFY(!line.open());
+    QCOMPARE(::tcgetattr(pty.slave, &settings), 0);
+    QCOMPARE(::cfgetispeed(&settings), speed_t{B9600});
+    QCOMPARE(::cfgetospeed(&settings), speed_t{B9600});
+    QCOMPARE(settings.c_cflag & CSIZE, tcflag_t{CS8});
+    QCOMPARE(settings.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t{0});
+    QCOMPARE(settings.c_cflag & (CLOCAL | CREAD), tcflag_t{CLOCAL | CREAD});
+    QCOMPARE(settings.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), tcflag_t{0});
+    QCOMPARE(settings.c_oflag & OPOST, tcflag_t{0});
+    QCOMPARE(settings.c_iflag & (IXON | IXOFF | ICRNL | ISTRIP), tcflag_t{0});
+
+    // Raw both ways: every byte value passes unchanged, with nothing added or swallowed.
+    const std::string bytes = everyByteValue();
+    pty.send(bytes);
+    QVERIFY(waitForCount(line, 256));
+    QCOMPARE(line.read(), bytes);
+    line.write(bytes);
+    QCOMPARE(pty.receive(), bytes);
+}
+
+void TestPosixSerialLine::writeSendsTextUnchanged()
+{
+    PseudoTerminal pty;
+    PosixSerialLine line(pty.path);
+    QVERIFY(!line.open());
+    // A pseudo-terminal has no modem lines; raising RTS must not put the line out of action.
+    line.raiseRts();
+    line.raiseRts();
+    line.write("FA;");
+    QCOMPARE(pty.receive(), std::string("FA;"));
+    line.write("MD;");
+    QCOMPARE(pty.receive(), std::string("MD;"));
+}
+
+void TestPosixSerialLine::discardDropsWaitingCharacters()
+{
+    PseudoTerminal pty;
+    PosixSerialLine line(pty.path);
+    QVERIFY(!line.open());
+    pty.send("FA00014070000;");
+    QVERIFY(waitForCount(line, 14));
+    line.discardInput();
+    QCOMPARE(line.count(), 0);
+    QCOMPARE(line.read(), std::string());
+
+    // Characters arriving afterwards go into the buffer as usual.
+    pty.send("MD3;");
+    QVERIFY(waitForCount(line, 4));
+    QCOMPARE(line.read(), std::string("MD3;"));
+}
+
+void TestPosixSerialLine::readReturnsEverythingWaiting()
+{
+    PseudoTerminal pty;
+    PosixSerialLine line(pty.path);
+    QVERIFY(!line.open());
+    std::string many;
+    for (int i = 0; i < 100; ++i)
+        many += "FA00014070000;";
+    pty.send(many);
+    QVERIFY(waitForCount(line, static_cast<int>(many.size())));
+    QCOMPARE(line.read(), many);
+    QCOMPARE(line.count(), 0);
+    QCOMPARE(line.read(), std::string()); // nothing waits: returns at once, empty
+}
+
+void TestPosixSerialLine::exchangesWithAnsweringRadio()
+{
+    PseudoTerminal pty;
+    PosixSerialLine line(pty.path);
+    QVERIFY(!line.open());
+    Radio radio(pty, {{"FR;", "FR0;"}, {"FA;", "FA00014070000;"}, {"MD;", "MD3;"}});
+
+    const auto vfo = ReadReceiveVfo(line);
+    QVERIFY(vfo);
+    QCOMPARE(vfo->vfoText, std::string_view("VFO A"));
+    const auto megahertz = ReadFrequency(line, vfo->frequencyCommand);
+    QVERIFY(megahertz);
+    QVERIFY(*megahertz == 14.07);
+    const auto mode = ReadMode(line);
+    QVERIFY(mode);
+    QCOMPARE(mode->modeText, std::string_view("CW"));
+    QCOMPARE(radio.heard(), (std::vector<std::string>{"FR;", "FA;", "MD;"}));
+}
+
+void TestPosixSerialLine::lateReplyWaitsForNextDiscard()
+{
+    PseudoTerminal pty;
+    PosixSerialLine line(pty.path);
+    QVERIFY(!line.open());
+    QVERIFY(!ReadReceiveVfo(line)); // the radio is silent this time
+    QCOMPARE(pty.receive(), std::string("FR;"));
+    pty.send("FR1;"); // ... and answers too late
+    QVERIFY(waitForCount(line, 4));
+    QCOMPARE(line.count(), 4);
+
+    // Had the late "FR1;" survived the next discard, the reply would select VFO B.
+    Radio radio(pty, {{"FR;", "FR0;"}});
+    const auto vfo = ReadReceiveVfo(line);
+    QVERIFY(vfo);
+    QCOMPARE(vfo->vfoText, std::string_view("VFO A"));
+}
+
+void TestPosixSerialLine::silentRadioTimesOutWithoutSpinning()
+{
+    PseudoTerminal pty;
+    PosixSerialLine line(pty.path);
+    QVERIFY(!line.open());
+    const auto started = Clock::now();
+    const auto cpuBefore = processCpuTime();
+    QVERIFY(!ReadFrequency(line, "FA;"));
+    const auto elapsed = Clock::now() - started;
+    const auto cpu = processCpuTime() - cpuBefore;
+
+    // The 20000-poll bound stands for 200 ms: long enough for the 14.6 ms reply, however fast
+    // the count is. The wait sleeps through it rather than spinning.
+    QVERIFY(elapsed >= 200ms);
+    QVERIFY(elapsed < 2s);
+    QVERIFY2(cpu < elapsed / 4, qPrintable(QString("cpu %1 ns").arg(cpu.count())));
+    QCOMPARE(pty.receive(), std::string("FA;"));
+}
+
+void TestPosixSerialLine::shortWakeDoesNotSpin()
+{
+    PseudoTerminal pty;
+    PosixSerialLine line(pty.path);
+    QVERIFY(!line.open());
+    QVERIFY(!ReadFrequency(line, "FA;")); // leaves the terminal's VMIN at 14
+
+    // Another user of the terminal lowers VMIN behind the line's back, so the device reports
+    // itself readable with a single character waiting.
+    termios settings{};
+    QCOMPARE(::tcgetattr(pty.slave, &settings), 0);
+    settings.c_cc[VMIN] = 1;
+    QCOMPARE(::tcsetattr(pty.slave, TCSANOW, &settings), 0);
+
+    line.discardInput();
+    line.write("FA;");
+    pty.send("F");
+    std::thread rest([&pty] {
+        std::this_thread::sleep_for(20ms);
+        pty.send("A00014070000;");
+    });
+    // The counted wait of an exchange, with its calls counted.
+    const auto started = Clock::now();
+    long counter = 0;
+    long calls = 0;
+    do {
+        counter = line.awaitPoll(counter + 1, waitBound + 1, 14);
+        ++calls;
+    } while (line.count() < 14 && counter <= waitBound);
+    const auto elapsedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    rest.join();
+
+    QVERIFY(counter < waitBound);
+    QCOMPARE(line.read(), std::string("FA00014070000;"));
+    // Spinning makes thousands of calls in 20 ms; pausing about 1 ms per call makes a few dozen.
+    QVERIFY2(calls <= 2 * elapsedMs + 10,
+             qPrintable(QString("%1 calls in %2 ms").arg(calls).arg(elapsedMs)));
+}
+
+void TestPosixSerialLine::hangUpEndsEveryExchangeAtOnce()
+{
+    PseudoTerminal pty;
+    PosixSerialLine line(pty.path);
+    QVERIFY(!line.open());
+    pty.send("FR");
+    QVERIFY(waitForCount(line, 2));
+    pty.closeMaster();
+
+    const auto started = Clock::now();
+    const auto cpuBefore = processCpuTime();
+    constexpr int exchanges = 50;
+    for (int i = 0; i < exchanges; ++i)
+        QVERIFY(!ReadReceiveVfo(line));
+    const auto elapsed = Clock::now() - started;
+    const auto cpu = processCpuTime() - cpuBefore;
+
+    QCOMPARE(line.count(), 0);
+    QCOMPARE(line.read(), std::string());
+    QCOMPARE(line.awaitPoll(1, waitBound + 1, 4), waitBound + 1);
+    // Each wait on a live but silent line takes 200 ms; on a dead one it ends at once.
+    QVERIFY2(elapsed < 1s, qPrintable(QString("%1 ns").arg(elapsed.count())));
+    QVERIFY2(cpu < 100ms, qPrintable(QString("cpu %1 ns").arg(cpu.count())));
+}
+
+void TestPosixSerialLine::openFailure_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("error");
+    QTest::newRow("missing device") << "/dev/no-such-radio-port" << ENOENT;
+    QTest::newRow("not a terminal") << "/dev/null" << ENOTTY;
+}
+
+void TestPosixSerialLine::openFailure()
+{
+    QFETCH(QString, device);
+    QFETCH(int, error);
+
+    PosixSerialLine line(device.toStdString());
+    const auto failure = line.open();
+    QVERIFY(failure);
+    QCOMPARE(QString::fromStdString(failure->device), device);
+    QCOMPARE(failure->error, error);
+    QCOMPARE(QString::fromStdString(failure->reason),
+             device + ": " + QString::fromLocal8Bit(std::strerror(error)));
+    QVERIFY(!line.isOpen());
+    QVERIFY(!ReadReceiveVfo(line)); // a line that never opened times out, without a crash
+}
+
+void TestPosixSerialLine::reopenAndCloseLeakNothing()
+{
+    const auto openFiles = [] {
+        const std::filesystem::directory_iterator fds("/proc/self/fd");
+        return std::distance(begin(fds), end(fds));
+    };
+    PseudoTerminal pty;
+    const auto before = openFiles();
+    PosixSerialLine line(pty.path);
+    QVERIFY(!line.open());
+    QVERIFY(!line.open()); // closes the first descriptor before opening again
+    QCOMPARE(openFiles(), before + 1);
+    line.close();
+    line.close();
+    QCOMPARE(openFiles(), before);
+    QVERIFY(!line.isOpen());
+
+    QVERIFY(!line.open());
+    Radio radio(pty, {{"MD;", "MD2;"}});
+    const auto mode = ReadMode(line);
+    QVERIFY(mode);
+    QCOMPARE(mode->modeText, std::string_view("USB"));
+}
+
+QTEST_GUILESS_MAIN(TestPosixSerialLine)
+#include "tst_posixserialline.moc"
