@@ -93,12 +93,14 @@ void TestFacePanel::wrapsCaptionsAtSpaces_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("widthOf");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("fits") << "14.070-14.095: Data" << "14.070-14.095: Data"
-                          << QStringList{"14.070-14.095: Data"};
-    QTest::newRow("breaks at spaces")
-        << "aaaa bbbb cccc" << "aaaa bbbb" << QStringList{"aaaa bbbb", "cccc"};
-    QTest::newRow("never inside a word") << "aaaaaaaaaa b" << "aaaa" << QStringList{"aaaaaaaaaa", "b"};
-    QTest::newRow("two blanks kept") << "28.385:  QRP" << "28.385:  QRP" << QStringList{"28.385:  QRP"};
+    QTest::newRow("fits") << "14.070-14.095: Data"
+                          << "14.070-14.095: Data" << QStringList{"14.070-14.095: Data"};
+    QTest::newRow("breaks at spaces") << "aaaa bbbb cccc"
+                                      << "aaaa bbbb" << QStringList{"aaaa bbbb", "cccc"};
+    QTest::newRow("never inside a word") << "aaaaaaaaaa b"
+                                         << "aaaa" << QStringList{"aaaaaaaaaa", "b"};
+    QTest::newRow("two blanks kept") << "28.385:  QRP"
+                                     << "28.385:  QRP" << QStringList{"28.385:  QRP"};
 }
 
 void TestFacePanel::wrapsCaptionsAtSpaces()
@@ -107,7 +109,8 @@ void TestFacePanel::wrapsCaptionsAtSpaces()
     QFETCH(QString, widthOf);
     QFETCH(QStringList, lines);
     const QFontMetricsF metrics(facepaint::faceFont(FontSpec{}));
-    QCOMPARE(facepaint::wrapAtSpaces(text, metrics.horizontalAdvance(widthOf) + 0.5, metrics), lines);
+    QCOMPARE(facepaint::wrapAtSpaces(text, metrics.horizontalAdvance(widthOf) + 0.5, metrics),
+             lines);
 }
 
 void TestFacePanel::markerIsRedOnItsRow()
