@@ -15,8 +15,7 @@ bool isDigit(char c)
 
 } // namespace
 
-std::optional<std::string> CatExchange(SerialLine& line, std::string_view command,
-                                       int minimumCount)
+std::optional<std::string> CatExchange(SerialLine& line, std::string_view command, int minimumCount)
 {
     line.raiseRts();
     line.discardInput();

@@ -7,9 +7,9 @@
 // Why port 1 could not be opened, in words the window can show the operator.
 struct OpenFailure
 {
-    std::string device;     // the device path that was tried
-    int error = 0;          // errno of the failing call
-    std::string reason;     // "<device>: <strerror>"
+    std::string device; // the device path that was tried
+    int error = 0;      // errno of the failing call
+    std::string reason; // "<device>: <strerror>"
 };
 
 // The seven operations the display performs on the radio's serial line, plus the pacing hook

@@ -24,7 +24,8 @@ std::unique_ptr<Element> makeElement(const FaceItem& item)
     std::unique_ptr<Element> element;
     switch (item.kind) {
     case ElementKind::Label: {
-        const std::string_view caption = item.caption.empty() ? noteCaption(item.name) : item.caption;
+        const std::string_view caption =
+            item.caption.empty() ? noteCaption(item.name) : item.caption;
         element = std::make_unique<Label>(item.name, item.box, caption, item.label);
         break;
     }

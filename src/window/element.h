@@ -116,9 +116,9 @@ private:
 class BoxElement : public Element
 {
 public:
-    BoxElement(std::string_view name, ElementKind kind, TwipRect box) : Element(name, kind), m_box(box)
-    {
-    }
+    BoxElement(std::string_view name, ElementKind kind, TwipRect box)
+        : Element(name, kind), m_box(box)
+    {}
     const TwipRect& box() const { return m_box; }
     void setLeft(int left) { assign(m_box, TwipRect{left, m_box.top, m_box.width, m_box.height}); }
     void setTop(int top) { assign(m_box, TwipRect{m_box.left, top, m_box.width, m_box.height}); }
@@ -141,8 +141,7 @@ class Label final : public BoxElement
 public:
     Label(std::string_view name, TwipRect box, std::string_view caption, LabelStyle style)
         : BoxElement(name, ElementKind::Label, box), m_caption(caption), m_style(style)
-    {
-    }
+    {}
     const std::string& caption() const { return m_caption; }
     const LabelStyle& style() const { return m_style; }
 
@@ -156,8 +155,7 @@ class Line final : public Element
 public:
     Line(std::string_view name, LineEnds ends, Rgb colour, int widthPixels)
         : Element(name, ElementKind::Line), m_ends(ends), m_colour(colour), m_width(widthPixels)
-    {
-    }
+    {}
     const LineEnds& ends() const { return m_ends; }
     float x1() const { return m_ends.x1; }
     float y1() const { return m_ends.y1; }
@@ -181,8 +179,7 @@ class Shape final : public BoxElement
 public:
     Shape(std::string_view name, TwipRect box, Figure figure, Rgb fill)
         : BoxElement(name, ElementKind::Shape, box), m_figure(figure), m_fill(fill)
-    {
-    }
+    {}
     Figure figure() const { return m_figure; }
     Rgb fillColour() const { return m_fill; }
 
@@ -210,8 +207,7 @@ class TextBox final : public BoxElement
 public:
     TextBox(std::string_view name, TwipRect box, std::string_view text, TextBoxStyle style)
         : BoxElement(name, ElementKind::TextBox, box), m_text(text), m_style(style)
-    {
-    }
+    {}
     const std::string& text() const { return m_text; }
     void setText(std::string_view text) { assign(m_text, std::string(text)); }
     const TextBoxStyle& style() const { return m_style; }
@@ -226,8 +222,7 @@ class Button final : public BoxElement
 public:
     Button(std::string_view name, TwipRect box, std::string_view caption)
         : BoxElement(name, ElementKind::Button, box), m_caption(caption)
-    {
-    }
+    {}
     const std::string& caption() const { return m_caption; }
 
 private:
@@ -239,8 +234,7 @@ class Panel final : public BoxElement
 public:
     Panel(std::string_view name, TwipRect box, Rgb back)
         : BoxElement(name, ElementKind::Panel, box), m_back(back)
-    {
-    }
+    {}
     Rgb backColour() const { return m_back; }
 
 private:
@@ -253,8 +247,7 @@ class Timer final : public Element
 public:
     Timer(std::string_view name, int intervalMs)
         : Element(name, ElementKind::Timer), m_interval(intervalMs)
-    {
-    }
+    {}
     int intervalMs() const { return m_interval; }
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled) { assign(m_enabled, enabled); }

@@ -10,13 +10,13 @@ struct FaceItem
 {
     std::string_view name;
     ElementKind kind = ElementKind::Label; // Label, Line, Shape or Image
-    TwipRect box{};                       // labels, shapes and the image
-    LineEnds ends{};                      // lines, as created
-    std::string_view caption{};           // labels; a note takes its caption from the note table
-    LabelStyle label{};                   // labels
-    Rgb colour = colours::black;          // line colour, or shape fill
-    int lineWidth = 1;                    // lines, in pixels
-    Figure figure = Figure::Rectangle;    // shapes
+    TwipRect box{};                        // labels, shapes and the image
+    LineEnds ends{};                       // lines, as created
+    std::string_view caption{};            // labels; a note takes its caption from the note table
+    LabelStyle label{};                    // labels
+    Rgb colour = colours::black;           // line colour, or shape fill
+    int lineWidth = 1;                     // lines, in pixels
+    Figure figure = Figure::Rectangle;     // shapes
     bool visible = true;
 };
 

@@ -148,8 +148,8 @@ void paintLabel(QPainter& painter, const Label& label, const LabelText& text)
 
 void paintLine(QPainter& painter, const Line& line)
 {
-    painter.setPen(QPen(toColour(line.colour()), line.widthPixels() * onePixel, Qt::SolidLine,
-                        Qt::FlatCap));
+    painter.setPen(
+        QPen(toColour(line.colour()), line.widthPixels() * onePixel, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(QPointF(line.x1(), line.y1()), QPointF(line.x2(), line.y2()));
 }
 
@@ -184,8 +184,8 @@ void paintPanel(QPainter& painter, const QRectF& panel, const QColor& back)
 {
     painter.fillRect(panel, back);
     // An etched groove: a dark line with a light one a pixel inside it.
-    const QRectF outer = panel.adjusted(onePixel / 2, onePixel / 2, -onePixel * 1.5,
-                                        -onePixel * 1.5);
+    const QRectF outer =
+        panel.adjusted(onePixel / 2, onePixel / 2, -onePixel * 1.5, -onePixel * 1.5);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(back.darker(160), onePixel));
     painter.drawRect(outer);

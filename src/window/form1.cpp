@@ -116,7 +116,7 @@ void Form1::buildWidgets()
         edit->setGeometry(toWidgetRect(box->box()));
         edit->setFont(faceFont(box->style().font));
         edit->setAlignment(box->style().alignment == Alignment::Right ? Qt::AlignRight
-                                                                       : Qt::AlignLeft);
+                                                                      : Qt::AlignLeft);
         edit->setFrame(box->style().border == BorderStyle::Single);
         edit->setTextMargins(0, 0, 0, 0);
         QPalette colours = edit->palette();
@@ -209,8 +209,8 @@ void Form1::timer1Timer()
 
 void Form1::showOpenFailure()
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, caption,
-                                openFailureMessage(*m_openFailure), QMessageBox::Ok, this);
+    auto* box = new QMessageBox(QMessageBox::Warning, caption, openFailureMessage(*m_openFailure),
+                                QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();

@@ -16,7 +16,10 @@ class ScriptedLine final : public SerialLine
 public:
     // The reply to the next command; it is in the receive buffer from poll `onPoll` on. A reply
     // due after the wait has given up arrives late: it waits in the buffer for the next discard.
-    void answer(std::string text, long onPoll = 1) { m_script.push_back(Answer{std::move(text), onPoll}); }
+    void answer(std::string text, long onPoll = 1)
+    {
+        m_script.push_back(Answer{std::move(text), onPoll});
+    }
     // The next command gets no reply at all.
     void stayQuiet() { m_script.push_back(std::nullopt); }
     // Characters already waiting in the buffer, as from a line that was noisy before a command.
