@@ -1,0 +1,71 @@
+#pragma once
+
+// The built radio simulator as a child process, driven by script lines on its standard input.
+// Shared by the end-to-end tests and the display benchmark.
+
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+
+#ifndef RADIOSIM_PATH
+#error "RADIOSIM_PATH names the built radiosim executable"
+#endif
+
+class RadioSimProcess
+{
+public:
+    RadioSimProcess() = default;
+    RadioSimProcess(const RadioSimProcess&) = delete;
+    RadioSimProcess& operator=(const RadioSimProcess&) = delete;
+    ~RadioSimProcess() { stop(); }
+
+    // Starts the radio on a pseudo-terminal linked at `link`, answering after `answerDelay`,
+    // and returns once it has said the line is up. False when it did not come up in time.
+    bool start(const QString& link, std::chrono::milliseconds answerDelay)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(RADIOSIM_PATH, {"--link", link, "--stdin", "--delay",
+                                        QString::number(answerDelay.count())});
+        if (!m_process.waitForStarted(startLimitMs))
+            return false;
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(startLimitMs))
+                return false;
+        }
+        return m_process.readLine() == "ready " + QFile::encodeName(link) + "\n";
+    }
+
+    // Hands the radio script lines ("freq 14.070000", "silent on", ...), one per line.
+    bool send(const QByteArray& lines)
+    {
+        QByteArray text = lines;
+        if (!text.endsWith('\n'))
+            text += '\n';
+        return m_process.write(text) == text.size() && m_process.waitForBytesWritten(startLimitMs);
+    }
+
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    bool waitForExit() { return m_process.waitForFinished(startLimitMs); }
+    QProcess& process() { return m_process; }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.write("quit\n");
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(startLimitMs)) {
+            m_process.kill();
+            m_process.waitForFinished(startLimitMs);
+        }
+    }
+
+private:
+    static constexpr int startLimitMs = 5000;
+
+    QProcess m_process;
+};
