@@ -71,6 +71,7 @@ private slots:
     void pictureLiesUnderEverything();
     void textBoxesLieAboveEverything();
     void data1LiesUnderTransparentScaleLabel();
+    void highDensityScreenDrawsAtFullResolution();
     void unchangedTickPaintsNothing();
     void movedMarkerRepaintsOnlyOldAndNewPlace();
 };
@@ -193,6 +194,24 @@ void TestFacePanel::data1LiesUnderTransparentScaleLabel()
     }
     QVERIFY(dark > 0);
     QCOMPARE(at(image, 4500, 1000), paleYellow);
+}
+
+void TestFacePanel::highDensityScreenDrawsAtFullResolution()
+{
+    // At two device pixels a pixel, a 1-pixel CW segment (ln80cw_all, y 1200) is two crisp black
+    // rows: drawn at full resolution, not a scaled-up bitmap with grey edges.
+    Window w;
+    QImage image(w.form.panel().size() * 2, QImage::Format_RGB32);
+    image.setDevicePixelRatio(2);
+    w.form.panel().render(&image);
+    const int x = 2000 * 2 / 15;
+    QStringList column;
+    for (int y = 1200 * 2 / 15 - 2; y <= 1200 * 2 / 15 + 2; ++y)
+        column << image.pixelColor(x, y).name();
+    QCOMPARE(column.count(QStringLiteral("#000000")), 2);
+    for (const QString& colour : column)
+        QVERIFY2(colour == QLatin1String("#000000") || QColor(colour).lightness() > 150,
+                 qPrintable(column.join(' ')));
 }
 
 void TestFacePanel::unchangedTickPaintsNothing()
