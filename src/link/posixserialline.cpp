@@ -92,7 +92,9 @@ std::optional<OpenFailure> PosixSerialLine::open()
 
     m_fd = fd;
     m_dead = false;
-    m_vmin = 1;
+    m_settings = settings;
+    m_vmin = settings.c_cc[VMIN];
+    m_rtsRaised = false;
     return std::nullopt;
 }
 
@@ -103,6 +105,7 @@ void PosixSerialLine::close()
     m_fd = -1;
     m_dead = false;
     m_vmin = -1;
+    m_rtsRaised = false;
 }
 
 void PosixSerialLine::noteFailure(int error)
@@ -113,12 +116,15 @@ void PosixSerialLine::noteFailure(int error)
 
 void PosixSerialLine::raiseRts()
 {
-    if (!usable())
+    // Nothing lowers RTS while the line is open, so raising it again would change nothing.
+    if (!usable() || m_rtsRaised)
         return;
     // A pseudo-terminal or a three-wire adapter has no modem lines; that is no fault of the line.
     int rts = TIOCM_RTS;
     if (::ioctl(m_fd, TIOCMBIS, &rts) != 0 && errno != ENOTTY && errno != EINVAL)
         noteFailure(errno);
+    else
+        m_rtsRaised = true;
 }
 
 void PosixSerialLine::discardInput()
@@ -131,6 +137,8 @@ void PosixSerialLine::write(std::string_view text)
 {
     m_wokeReadable = false;
     m_throttled = false;
+    m_reply = Reply::NotStarted;
+    m_lastCount = 0;
     const auto deadline = Clock::now() + writeLimit;
     while (usable() && !text.empty()) {
         const ssize_t sent = ::write(m_fd, text.data(), text.size());
@@ -168,7 +176,8 @@ int PosixSerialLine::count()
         if (waiting < m_wakeMinimum)
             m_throttled = true;
     }
-    return usable() ? waiting : 0;
+    m_lastCount = usable() ? waiting : 0;
+    return m_lastCount;
 }
 
 std::string PosixSerialLine::read()
@@ -179,6 +188,9 @@ std::string PosixSerialLine::read()
         const ssize_t got = ::read(m_fd, chunk, sizeof chunk);
         if (got > 0) {
             all.append(chunk, static_cast<std::size_t>(got));
+            // A short read took everything that was waiting; no second call needed.
+            if (static_cast<std::size_t>(got) < sizeof chunk)
+                break;
             continue;
         }
         if (got < 0 && errno == EINTR)
@@ -206,7 +218,47 @@ long PosixSerialLine::awaitPoll(long next, long last, int minimumCount)
         return m_dead ? last : std::max(next, duePoll(Clock::now()));
     }
 
-    // One sleep in the kernel until the whole reply waits or until the wait's bound.
+    switch (m_reply) {
+    case Reply::NotStarted:
+        return waitForFirstCharacter(next, last);
+    case Reply::Arriving:
+        return sleepThroughReply(next, last, minimumCount);
+    case Reply::Late:
+        break;
+    }
+    return waitForWholeReply(next, last, minimumCount);
+}
+
+long PosixSerialLine::waitForFirstCharacter(long next, long last)
+{
+    setMinimumCharacters(1);
+    const bool readable = usable() && sleepOnDevice(POLLIN, dueTime(last));
+    if (!usable())
+        return last;
+    if (!readable)
+        return std::max(last, duePoll(Clock::now()));
+    // The count that follows may already hold the whole reply (an adapter that delivers it in
+    // one piece); otherwise the next call sleeps through the rest.
+    m_reply = Reply::Arriving;
+    return std::max(next, duePoll(Clock::now()));
+}
+
+long PosixSerialLine::sleepThroughReply(long next, long last, int minimumCount)
+{
+    m_reply = Reply::Late;
+    const int missing = minimumCount - m_lastCount;
+    if (missing > 0) {
+        const auto complete = Clock::now() + missing * characterTime + arrivalMargin;
+        sleepOnDevice(0, std::min(complete, dueTime(last)));
+        if (!usable())
+            return last;
+    }
+    return std::max(next, duePoll(Clock::now()));
+}
+
+long PosixSerialLine::waitForWholeReply(long next, long last, int minimumCount)
+{
+    // The radio is slower than the line: let the kernel watch the reply grow.
     setMinimumCharacters(minimumCount);
     const bool readable = usable() && sleepOnDevice(POLLIN, dueTime(last));
     if (!usable())
@@ -245,11 +297,7 @@ void PosixSerialLine::setMinimumCharacters(int minimumCount)
     const int vmin = std::clamp(minimumCount, 1, 255);
     if (vmin == m_vmin)
         return;
-    termios settings{};
-    if (::tcgetattr(m_fd, &settings) != 0) {
-        noteFailure(errno);
-        return;
-    }
+    termios settings = m_settings;
     settings.c_cc[VMIN] = static_cast<cc_t>(vmin);
     settings.c_cc[VTIME] = 0;
     if (::tcsetattr(m_fd, TCSANOW, &settings) != 0) {

@@ -8,13 +8,16 @@
 #include <string_view>
 #include <utility>
 
+#include <termios.h>
+
 // Port 1 on a POSIX system: a tty device opened raw at 9600 bit/s, 8N1, no flow control.
 //
-// Every operation is non-blocking, so the reply wait alone decides how time passes: it does not
-// spin on the receive count but sleeps in the kernel until the reply is complete (the terminal
-// reports itself readable only once VMIN characters wait) or until the wait's bound falls due.
-// The kernel still wakes the sleeping thread briefly for each arriving character to check the
-// count, which is most of what an answering radio costs.
+// Every operation is non-blocking, so the reply wait alone decides how time passes, and it never
+// spins on the receive count. It sleeps in the kernel until the reply's first character arrives,
+// then sleeps through the time the rest of the reply needs on the line at 9600 bit/s, and only if
+// the reply is still short after that waits until the terminal reports the whole of it (it is
+// readable only once VMIN characters wait). Waking for each character instead would cost a task
+// switch per character, most of what an answering radio costs.
 //
 // A device that goes away while open (USB adapter pulled, pseudo-terminal master closed) makes
 // the line dead: from then on the count reads 0, writes go nowhere and every wait ends at once,
@@ -44,6 +47,13 @@ private:
 
     // Poll k of a reply wait falls due k x pollInterval after the command was written.
     static constexpr std::chrono::microseconds pollInterval{10};
+    // One character on the line: start bit, 8 data bits, stop bit at 9600 bit/s.
+    static constexpr std::chrono::nanoseconds characterTime{1'041'667};
+    // Sleeping through the rest of a reply ends this long after its last character is due.
+    static constexpr std::chrono::microseconds arrivalMargin{100};
+
+    // How far the current reply wait has got.
+    enum class Reply { NotStarted, Arriving, Late };
 
     bool usable() const { return m_fd >= 0 && !m_dead; }
     long duePoll(Clock::time_point when) const { return (when - m_writtenAt) / pollInterval; }
@@ -52,16 +62,23 @@ private:
     // device error. Returns true when one of `events` was reported.
     bool sleepOnDevice(short events, Clock::time_point deadline);
     void setMinimumCharacters(int minimumCount);
+    long waitForFirstCharacter(long next, long last);
+    long sleepThroughReply(long next, long last, int minimumCount);
+    long waitForWholeReply(long next, long last, int minimumCount);
     // Marks the line dead when the error says the device has gone away.
     void noteFailure(int error);
 
     std::string m_device;
     int m_fd = -1;
     bool m_dead = false;
-    int m_vmin = -1; // VMIN the terminal was last given; -1 when unknown
+    termios m_settings{}; // as the terminal was set up at open, VMIN aside
+    int m_vmin = -1;      // VMIN the terminal was last given; -1 when unknown
+    bool m_rtsRaised = false;
 
     // State of the current reply wait, reset by each write.
     Clock::time_point m_writtenAt{};
+    Reply m_reply = Reply::NotStarted;
+    int m_lastCount = 0;
     int m_wakeMinimum = 0; // minimumCount of the wait that last woke readable
     bool m_wokeReadable = false;
     bool m_throttled = false; // readable but short: sleep between polls rather than spin

@@ -204,7 +204,10 @@ void Form1::lightsClicked()
 
 void Form1::timer1Timer()
 {
+    // The tick's changes are flushed as it returns, without a trip through the event queue.
+    m_flushPosted = true;
     m_tick->run();
+    flushChanges();
 }
 
 void Form1::showOpenFailure()

@@ -33,6 +33,8 @@ private slots:
     void discardDropsWaitingCharacters();
     void readReturnsEverythingWaiting();
     void exchangesWithAnsweringRadio();
+    void replyArrivingAtAnyPaceIsReadWhole_data();
+    void replyArrivingAtAnyPaceIsReadWhole();
     void lateReplyWaitsForNextDiscard();
     void silentRadioTimesOutWithoutSpinning();
     void shortWakeDoesNotSpin();
@@ -283,6 +285,41 @@ void TestPosixSerialLine::exchangesWithAnsweringRadio()
     QCOMPARE(radio.heard(), (std::vector<std::string>{"FR;", "FA;", "MD;"}));
 }
 
+void TestPosixSerialLine::replyArrivingAtAnyPaceIsReadWhole_data()
+{
+    QTest::addColumn<int>("microsecondsPerCharacter");
+    QTest::newRow("in one piece, as from a buffering adapter") << 0;
+    QTest::newRow("paced at 9600 bit/s") << 1042;
+    QTest::newRow("slower than the line") << 4000;
+}
+
+void TestPosixSerialLine::replyArrivingAtAnyPaceIsReadWhole()
+{
+    // The wait sleeps through the time the rest of a reply needs at 9600 bit/s once its first
+    // character is in; a reply that comes faster or slower must still be read complete.
+    QFETCH(int, microsecondsPerCharacter);
+    PseudoTerminal pty;
+    PosixSerialLine line(pty.path);
+    QVERIFY(!line.open());
+    const std::string reply = "FA00007040125;";
+    std::thread radio([&] {
+        pty.receiveCommand();
+        std::this_thread::sleep_for(5ms);
+        if (microsecondsPerCharacter == 0) {
+            pty.send(reply);
+            return;
+        }
+        for (char c : reply) {
+            pty.send(std::string(1, c));
+            std::this_thread::sleep_for(std::chrono::microseconds(microsecondsPerCharacter));
+        }
+    });
+    const auto answer = CatExchange(line, "FA;", 14);
+    radio.join();
+    QVERIFY(answer);
+    QCOMPARE(*answer, reply);
+}
+
 void TestPosixSerialLine::lateReplyWaitsForNextDiscard()
 {
     PseudoTerminal pty;
@@ -325,9 +362,9 @@ void TestPosixSerialLine::shortWakeDoesNotSpin()
     PseudoTerminal pty;
     PosixSerialLine line(pty.path);
     QVERIFY(!line.open());
-    QVERIFY(!ReadFrequency(line, "FA;")); // leaves the terminal's VMIN at 14
+    QVERIFY(!ReadFrequency(line, "FA;"));
 
-    // Another user of the terminal lowers VMIN behind the line's back, so the device reports
+    // Another user of the terminal lowers VMIN behind the line's back, so the device may report
     // itself readable with a single character waiting.
     termios settings{};
     QCOMPARE(::tcgetattr(pty.slave, &settings), 0);
