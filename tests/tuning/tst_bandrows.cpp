@@ -1,5 +1,6 @@
 #include "bandrows.h"
 #include "element.h"
+#include "elementchanges.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,25 +19,6 @@ double mhz(qint64 hertz)
     return static_cast<double>(hertz) / 1e6;
 }
 
-// Float comparisons in Qt Test are fuzzy; the marker's X must be the exact float.
-QString describe(float actual, float expected)
-{
-    return QStringLiteral("got %1, expected %2").arg(actual, 0, 'g', 9).arg(expected, 0, 'g', 9);
-}
-#define VERIFY_EXACTLY(actual, expected)                                                           \
-    QVERIFY2((actual) == (expected), qPrintable(describe((actual), (expected))))
-
-class ChangeRecorder final : public ElementObserver
-{
-public:
-    void elementChanging(const Element&) override {}
-    void elementChanged(const Element& element) override
-    {
-        sequence << QString::fromStdString(element.name());
-    }
-    QStringList sequence;
-};
-
 // Line12 where the face puts it before the first tick (on the 30 m row), both 160 m dots
 // hidden as the window opens.
 struct MarkerFixture
@@ -44,7 +26,7 @@ struct MarkerFixture
     Line line12{"Line12", {1200, 2160, 1200, 2640}, colours::red, 2};
     Shape shape27{"Shape27", {960, 480, 135, 135}, Figure::Circle, colours::green};
     Shape shape28{"Shape28", {1160, 480, 135, 135}, Figure::Circle, colours::magenta};
-    ChangeRecorder recorder;
+    ElementChanges recorder;
 
     MarkerFixture()
     {
@@ -209,8 +191,8 @@ void TestBandRows::everyWholeKilohertzIsAWholeTwip()
             const float expected = static_cast<float>(360 + (khz - first) * twipsPerKhz);
             const float actual =
                 dialX(static_cast<double>(khz) / 1000 - row.baseFrequency, row.markerScale);
-            QVERIFY2(actual == expected,
-                     qPrintable(QStringLiteral("%1 kHz: ").arg(khz) + describe(actual, expected)));
+            QVERIFY2(actual == expected, qPrintable(QStringLiteral("%1 kHz: ").arg(khz) +
+                                                    describeFloats(actual, expected)));
         }
     }
 }

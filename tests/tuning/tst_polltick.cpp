@@ -1,4 +1,5 @@
 #include "element.h"
+#include "elementchanges.h"
 #include "polltick.h"
 #include "scriptedline.h"
 
@@ -6,7 +7,6 @@
 #include <QStringList>
 #include <QTest>
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -18,39 +18,6 @@ QString frequencyReply(qint64 hertz)
 {
     return QStringLiteral("FA%1;").arg(hertz, 11, 10, QLatin1Char('0'));
 }
-
-QString describe(float actual, float expected)
-{
-    return QStringLiteral("got %1, expected %2").arg(actual, 0, 'g', 9).arg(expected, 0, 'g', 9);
-}
-#define VERIFY_EXACTLY(actual, expected)                                                           \
-    QVERIFY2((actual) == (expected), qPrintable(describe((actual), (expected))))
-
-// Counts the real changes each element reports; writing an unchanged value reports nothing.
-class ChangeCounter final : public ElementObserver
-{
-public:
-    void elementChanging(const Element&) override {}
-    void elementChanged(const Element& element) override { ++m_counts[element.name()]; }
-
-    int count(const std::string& name) const
-    {
-        const auto found = m_counts.find(name);
-        return found == m_counts.end() ? 0 : found->second;
-    }
-    QStringList changed() const
-    {
-        QStringList names;
-        for (const auto& [name, count] : m_counts)
-            names << QString::fromStdString(name);
-        names.sort();
-        return names;
-    }
-    void reset() { m_counts.clear(); }
-
-private:
-    std::map<std::string, int> m_counts;
-};
 
 // Every element a tick reads or writes, as the window holds them before the first answer.
 struct TickFixture
@@ -65,7 +32,7 @@ struct TickFixture
     std::vector<std::unique_ptr<Label>> labels;
     NoteLabels notes{};
     ScriptedLine line;
-    ChangeCounter counter;
+    ElementChanges counter;
     std::unique_ptr<PollTick> tick; // built once the note labels exist
 
     TickFixture()

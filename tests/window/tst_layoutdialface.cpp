@@ -1,26 +1,12 @@
 // The dial face as LayoutDialFace leaves it at load: the segment lines of each row chained from
 // 360 and the ticks upright over their row lines, the rest of the face untouched.
 #include "dialface.h"
+#include "elementchanges.h"
 #include "elementformat.h"
 
 #include <QSet>
 #include <QStringList>
 #include <QTest>
-
-namespace {
-
-// Records which elements a step changes.
-struct ChangeLog final : ElementObserver
-{
-    QSet<QString> changed;
-    void elementChanging(const Element&) override {}
-    void elementChanged(const Element& e) override
-    {
-        changed.insert(QString::fromStdString(e.name()));
-    }
-};
-
-} // namespace
 
 class TestLayoutDialFace : public QObject
 {
@@ -144,7 +130,7 @@ void TestLayoutDialFace::ticksStandOverTheirRowLine()
 void TestLayoutDialFace::layoutTouchesOnlyTheRowsFrom160To10()
 {
     DialFace face;
-    ChangeLog log;
+    ElementChanges log;
     face.setObserver(&log);
     LayoutDialFace(face);
     face.setObserver(nullptr);
@@ -155,7 +141,7 @@ void TestLayoutDialFace::layoutTouchesOnlyTheRowsFrom160To10()
             rowLines << QString::fromStdString(element->name());
     rowLines.sort();
     QCOMPARE(rowLines.size(), 75);
-    QStringList changed = log.changed.values();
+    QStringList changed = log.changed();
     changed.sort();
     QCOMPARE(changed, rowLines);
 }
