@@ -7,6 +7,7 @@
 #include "rundisplay.h"
 #include "scriptedline.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLineEdit>
@@ -61,7 +62,12 @@ class TestFacePanel : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { loadFaceResources(); }
+    void initTestCase()
+    {
+        loadFaceResources();
+        // A blinking text cursor would repaint a readout on its own.
+        QApplication::setCursorFlashTime(0);
+    }
     void geometryHelpers();
     void wrapsCaptionsAtSpaces_data();
     void wrapsCaptionsAtSpaces();
