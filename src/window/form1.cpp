@@ -46,8 +46,9 @@ TickDisplay resolveTickDisplay(DialFace& face)
                        face.find<TextBox>("Text1"),
                        face.find<TextBox>("Text2"),
                        face.find<TextBox>("Text3"),
-                       TuningMarker{face.find<Line>("Line12"), face.find<Shape>("Shape27"),
-                                    face.find<Shape>("Shape28")},
+                       TuningMarker{face.find<Line>("Line12"),
+                                    face.find<Shape>(bandRows.front().cwDot),
+                                    face.find<Shape>(bandRows.front().otherDot)},
                        resolveNotes(face)};
 }
 
@@ -88,7 +89,7 @@ Form1::Form1(SerialLine& line, QWidget* parent) : QWidget(parent), m_line(line)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    resize(clientWidthPixels, clientHeightPixels);
+    resize(qRound(clientWidth / twipsPerPixel), qRound(clientHeight / twipsPerPixel));
 
     m_panel = new FacePanel(m_face, this);
     m_panel->move(toWidgetRect(m_face.frame1().box()).topLeft());

@@ -20,9 +20,6 @@ class QPushButton;
 class Form1 final : public QWidget, private ElementObserver
 {
 public:
-    static constexpr int clientWidthPixels = 736;  // 11040 twips
-    static constexpr int clientHeightPixels = 463; // 6945 twips
-
     explicit Form1(SerialLine& line, QWidget* parent = nullptr);
     ~Form1() override;
 

@@ -36,8 +36,7 @@ struct TickPlace
 struct RowLayout
 {
     int rowY;
-    double baseMhz;
-    double scale;
+    std::size_t band; // index in bandRows: base frequency and scale, shared with the marker
     std::span<const SegmentEnd> segments; // left to right
     std::span<const TickPlace> ticks;     // left to right
 };
@@ -138,19 +137,27 @@ constexpr std::array<TickPlace, 5> ticks10b{{
     {"ln10tick11", 29.7},
 }};
 
-// The rows in the order they are laid out; the 10 m rows run at half scale to fit the face.
+// The rows in the order they are laid out, each on the band row whose base frequency and scale
+// the marker uses too (the 10 m rows run at half scale to fit the face).
 constexpr std::array<RowLayout, 10> rows{{
-    {row160, 1.8, 1, segments160, ticks160},
-    {row80, 3.5, 1, segments80, ticks80},
-    {row40, 7.0, 1, segments40, ticks40},
-    {row30, 10.1, 1, segments30, ticks30},
-    {row20, 14.0, 1, segments20, ticks20},
-    {row17, 18.068, 1, segments17, ticks17},
-    {row15, 21.0, 1, segments15, ticks15},
-    {row12, 24.89, 1, segments12, ticks12},
-    {row10a, 28.0, 0.5, segments10a, ticks10a},
-    {row10b, 29.0, 0.5, segments10b, ticks10b},
+    {row160, 0, segments160, ticks160},
+    {row80, 1, segments80, ticks80},
+    {row40, 2, segments40, ticks40},
+    {row30, 3, segments30, ticks30},
+    {row20, 4, segments20, ticks20},
+    {row17, 5, segments17, ticks17},
+    {row15, 6, segments15, ticks15},
+    {row12, 7, segments12, ticks12},
+    {row10a, 8, segments10a, ticks10a},
+    {row10b, 9, segments10b, ticks10b},
 }};
+
+// Where a frequency of the row lies along it.
+float placeOnRow(const RowLayout& row, double mhz)
+{
+    const BandRow& band = bandRows[row.band];
+    return dialX(mhz - band.baseFrequency, band.markerScale);
+}
 
 // Each segment starts at the end read back from the one before it, so a row is one chain with
 // no gap or overlap even where an end does not fall on a whole twip.
@@ -160,7 +167,7 @@ void layOutSegments(DialFace& face, const RowLayout& row)
     for (const SegmentEnd& segment : row.segments) {
         Line& line = face.find<Line>(segment.line);
         line.setX1(previous ? previous->x2() : rowStartX);
-        line.setX2(dialX(segment.endMhz - row.baseMhz, row.scale));
+        line.setX2(placeOnRow(row, segment.endMhz));
         previous = &line;
     }
 }
@@ -171,7 +178,7 @@ void layOutTicks(DialFace& face, const RowLayout& row)
     ticks.reserve(row.ticks.size());
     for (const TickPlace& place : row.ticks) {
         Line& tick = face.find<Line>(place.line);
-        tick.setX1(dialX(place.mhz - row.baseMhz, row.scale));
+        tick.setX1(placeOnRow(row, place.mhz));
         tick.setX2(tick.x1()); // vertical: the bottom end takes the top end's x as stored
         ticks.push_back(&tick);
     }
