@@ -94,7 +94,7 @@ public:
     void setObserver(ElementObserver* observer) { m_observer = observer; }
 
 protected:
-    template <typename T> void assign(T& property, const T& value)
+    template <typename T, typename V> void assign(T& property, const V& value)
     {
         if (property == value)
             return;
@@ -209,7 +209,7 @@ public:
         : BoxElement(name, ElementKind::TextBox, box), m_text(text), m_style(style)
     {}
     const std::string& text() const { return m_text; }
-    void setText(std::string_view text) { assign(m_text, std::string(text)); }
+    void setText(std::string_view text) { assign(m_text, text); }
     const TextBoxStyle& style() const { return m_style; }
 
 private:

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -223,6 +224,10 @@ void Form1::showOpenFailure()
 void Form1::elementChanging(const Element& element)
 {
     m_panel->elementChanging(element);
+    if (m_readouts.contains(&element) &&
+        std::find(m_changedReadouts.begin(), m_changedReadouts.end(), &element) ==
+            m_changedReadouts.end())
+        m_changedReadouts.push_back(&element);
     // Changes reach the screen once the running handler has returned.
     if (!m_flushPosted) {
         m_flushPosted = true;
@@ -245,9 +250,12 @@ void Form1::flushChanges()
     m_flushPosted = false;
     m_panel->move(toWidgetRect(m_face.frame1().box()).topLeft());
     m_panel->flush();
-    for (const auto& [element, edit] : m_readouts) {
+    for (const Element* element : m_changedReadouts) {
+        QLineEdit* edit = m_readouts.at(element);
         const QString text = QString::fromStdString(static_cast<const TextBox*>(element)->text());
+        // A tick rewrites Text1 on its way to the same padded text: only a real difference shows.
         if (edit->text() != text)
             edit->setText(text);
     }
+    m_changedReadouts.clear();
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 class FacePanel;
 class QLineEdit;
@@ -53,6 +54,7 @@ private:
     DialFace m_face;
     FacePanel* m_panel = nullptr;
     std::unordered_map<const Element*, QLineEdit*> m_readouts;
+    std::vector<const Element*> m_changedReadouts; // since the last flush
     QPushButton* m_exit = nullptr;
     QPushButton* m_lights = nullptr;
     QTimer m_timer;
