@@ -199,24 +199,16 @@ void runBenchmark(PosixSerialLine& line, int master, int exchanges)
     // 2. Answering radio: one exchange every 100 ms, then the program's own load of three.
     printCpu("answering, 10 exchanges/s",
              measureCpu(3s, 100ms, [&] { (void)ReadFrequency(line, "FA;"); }), "exchange");
-    printCpu("answering, 10 ticks/s of 3 exchanges",
-             measureCpu(3s, 100ms,
-                        [&] {
-                            if (const auto vfo = ReadReceiveVfo(line);
-                                vfo && ReadFrequency(line, vfo->frequencyCommand))
-                                (void)ReadMode(line);
-                        }),
-             "tick");
+    // The exchanges of one poll tick, ending at the first time-out.
+    const auto tick = [&] {
+        if (const auto vfo = ReadReceiveVfo(line);
+            vfo && ReadFrequency(line, vfo->frequencyCommand))
+            (void)ReadMode(line);
+    };
+    printCpu("answering, 10 ticks/s of 3 exchanges", measureCpu(3s, 100ms, tick), "tick");
 
     radio.setInOneBurst(true);
-    printCpu("answering in bursts, 10 ticks/s of 3 exchanges",
-             measureCpu(3s, 100ms,
-                        [&] {
-                            if (const auto vfo = ReadReceiveVfo(line);
-                                vfo && ReadFrequency(line, vfo->frequencyCommand))
-                                (void)ReadMode(line);
-                        }),
-             "tick");
+    printCpu("answering in bursts, 10 ticks/s of 3 exchanges", measureCpu(3s, 100ms, tick), "tick");
 
     // 3. Silent radio: every wait runs out, back to back as the ticks then are.
     radio.setSilent(true);
