@@ -7,13 +7,57 @@ namespace {
 constexpr int vfoReplyLength = 4;
 constexpr int frequencyReplyLength = 14;
 constexpr int modeReplyLength = 4;
+// The two letters that open a reply repeat those of the command.
+constexpr std::size_t letterCount = 2;
 
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
+// Whether `text` can be the start of a reply to `command` of `length` characters: the letters,
+// then digits, then ";" as the last character.
+bool beginsReply(std::string_view text, std::string_view command, std::size_t length)
+{
+    if (text.size() > length)
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool fits = i < letterCount  ? text[i] == command[i]
+                          : i + 1 < length ? isDigit(text[i])
+                                           : text[i] == ';';
+        if (!fits)
+            return false;
+    }
+    return true;
+}
+
+// The end of `received` that may still grow into a reply; everything before it is skipped.
+std::string_view replyInProgress(std::string_view received, std::string_view command,
+                                 std::size_t length)
+{
+    const std::size_t longest = std::min(received.size(), length - 1);
+    for (std::size_t keep = longest; keep > 0; --keep) {
+        const std::string_view tail = received.substr(received.size() - keep);
+        if (beginsReply(tail, command, length))
+            return tail;
+    }
+    return {};
+}
+
 } // namespace
+
+std::optional<std::size_t> findReply(std::string_view received, std::string_view command,
+                                     std::size_t length)
+{
+    if (received.size() < length || command.size() < letterCount)
+        return std::nullopt;
+    // The last one is the newest: an earlier one can only be a late answer to the same command.
+    for (std::size_t start = received.size() - length + 1; start-- > 0;) {
+        if (beginsReply(received.substr(start, length), command, length))
+            return start;
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> CatExchange(SerialLine& line, std::string_view command, int minimumCount)
 {
@@ -21,18 +65,30 @@ std::optional<std::string> CatExchange(SerialLine& line, std::string_view comman
     line.discardInput();
     line.write(command);
 
-    // Poll `waitBound` + 1 is the last one taken; a count that first reaches `minimumCount`
-    // on poll `waitBound` or later is a time-out all the same.
+    const auto length = static_cast<std::size_t>(minimumCount);
+    std::string received; // what has been read and may still hold or begin the answer
     long counter = 0;
-    int count = 0;
-    do {
-        counter = line.awaitPoll(counter + 1, waitBound + 1, minimumCount);
-        count = line.count();
-    } while (count < minimumCount && counter <= waitBound);
+    for (;;) {
+        // The answer needs this many more characters than the part of it already read.
+        const int wanted = minimumCount - static_cast<int>(received.size());
+        // Poll `waitBound` + 1 is the last one taken; a count that first reaches `wanted` on
+        // poll `waitBound` or later is a time-out all the same.
+        int count = 0;
+        do {
+            counter = line.awaitPoll(counter + 1, waitBound + 1, wanted);
+            count = line.count();
+        } while (count < wanted && counter <= waitBound);
 
-    if (counter >= waitBound)
-        return std::nullopt; // what has arrived stays for the next discard
-    return line.read();
+        if (counter >= waitBound)
+            return std::nullopt; // what has arrived stays for the next discard
+
+        received += line.read();
+        if (const auto start = findReply(received, command, length))
+            return received.substr(*start, length);
+        // Not there yet: keep only what could still be the start of the answer, so noise can
+        // neither grow this buffer nor be read as part of a reply.
+        received = std::string(replyInProgress(received, command, length));
+    }
 }
 
 std::optional<ReceiveVfo> ReadReceiveVfo(SerialLine& line)
@@ -48,14 +104,11 @@ std::optional<ReceiveVfo> ReadReceiveVfo(SerialLine& line)
 std::optional<double> ReadFrequency(SerialLine& line, std::string_view frequencyCommand)
 {
     const auto reply = CatExchange(line, frequencyCommand, frequencyReplyLength);
-    if (!reply || reply->size() < 13)
+    if (!reply)
         return std::nullopt;
     // Characters 6 to 13, counted from 1: the last eight of the eleven hertz digits.
-    const std::string_view digits = std::string_view(*reply).substr(5, 8);
-    if (!std::all_of(digits.begin(), digits.end(), isDigit))
-        return std::nullopt;
     long hertz = 0;
-    for (char c : digits)
+    for (char c : std::string_view(*reply).substr(5, 8))
         hertz = hertz * 10 + (c - '0');
     return static_cast<double>(hertz) / 1e6;
 }
@@ -63,7 +116,7 @@ std::optional<double> ReadFrequency(SerialLine& line, std::string_view frequency
 std::optional<ModeReading> ReadMode(SerialLine& line)
 {
     const auto reply = CatExchange(line, "MD;", modeReplyLength);
-    if (!reply || reply->size() < 3 || !isDigit((*reply)[2]))
+    if (!reply)
         return std::nullopt;
     const int code = (*reply)[2] - '0';
     for (const ModeCode& mode : modeTable) {

@@ -46,16 +46,21 @@ struct ModeReading
 };
 
 // One exchange: raise RTS, discard input, write the command, then poll the receive count until
-// `minimumCount` characters wait. Succeeds only on polls 1 to waitBound - 1; then returns every
-// waiting character.
+// the radio's answer to that command has arrived: the command's two letters, digits up to
+// `minimumCount` characters, ";" last ("FR0;", "FA00014070000;"). Whatever else arrives first (the
+// rest of a late reply to an earlier command, noise, the radio's "?;") is read past and skipped.
+// The wait succeeds only on polls 1 to waitBound - 1 and returns the answer alone.
 std::optional<std::string> CatExchange(SerialLine& line, std::string_view command,
                                        int minimumCount);
 
+// Where a reply to `command` of `length` characters stands in `received`: the last complete one.
+// Empty when there is none. Exposed for the tests and the fuzz target.
+std::optional<std::size_t> findReply(std::string_view received, std::string_view command,
+                                     std::size_t length);
+
 std::optional<ReceiveVfo> ReadReceiveVfo(SerialLine& line);
 
-// MHz from characters 6 to 13 of the reply (hertz modulo 10^8). A reply whose characters there
-// are not all decimal digits counts as a time-out.
+// MHz from characters 6 to 13 of the reply (hertz modulo 10^8).
 std::optional<double> ReadFrequency(SerialLine& line, std::string_view frequencyCommand);
 
-// A reply whose third character is not a decimal digit counts as a time-out.
 std::optional<ModeReading> ReadMode(SerialLine& line);

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -50,6 +51,19 @@ void makeRadioSettings(termios& settings)
     ::cfsetospeed(&settings, B9600);
 }
 
+// Keeps every other program off the port while the display has it: two readers would take each
+// other's replies. The advisory lock stops programs that skip the terminal's own flag, and the flag
+// stops those that know nothing of locks (root passes it, the lock holds for root too). Both go
+// with the descriptor. Returns 0, or EBUSY when another program has the port.
+int claimExclusively(int fd)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? EBUSY : errno;
+    if (::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY && errno != EINVAL)
+        return errno;
+    return 0;
+}
+
 bool hasRadioSettings(const termios& settings)
 {
     return ::cfgetispeed(&settings) == B9600 && ::cfgetospeed(&settings) == B9600 &&
@@ -78,6 +92,8 @@ std::optional<OpenFailure> PosixSerialLine::open()
     int error = 0;
     if (::tcgetattr(fd, &settings) != 0) {
         error = errno; // ENOTTY: not a serial device at all
+    } else if (const int claim = claimExclusively(fd); claim != 0) {
+        error = claim;
     } else {
         makeRadioSettings(settings);
         if (::tcsetattr(fd, TCSANOW, &settings) != 0 || ::tcgetattr(fd, &settings) != 0)
@@ -100,8 +116,11 @@ std::optional<OpenFailure> PosixSerialLine::open()
 
 void PosixSerialLine::close()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0) {
+        // The terminal keeps its exclusive flag past our descriptor; let the next program in.
+        ::ioctl(m_fd, TIOCNXCL);
         ::close(m_fd);
+    }
     m_fd = -1;
     m_dead = false;
     m_vmin = -1;

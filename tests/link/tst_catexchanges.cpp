@@ -23,6 +23,8 @@ private slots:
     void lateReplyIsDiscardedByNextExchange();
     void replies_data();
     void replies();
+    void onlyTheAnswerCounts_data();
+    void onlyTheAnswerCounts();
 };
 
 namespace {
@@ -40,6 +42,32 @@ bool exchangeSucceeds(ScriptedLine& line, const QString& exchange)
     if (exchange == "frequency")
         return ReadFrequency(line, "FA;").has_value();
     return ReadMode(line).has_value();
+}
+
+const QString timedOut = QStringLiteral("<time-out>");
+
+// Runs the exchange for a command ("FR;", "FA;", "FB;", "MD;") and writes its result as text.
+QString exchangeResult(ScriptedLine& line, const QString& command)
+{
+    if (command == "FR;") {
+        const auto vfo = ReadReceiveVfo(line);
+        return vfo ? text(vfo->vfoText) : timedOut;
+    }
+    if (command == "MD;") {
+        const auto mode = ReadMode(line);
+        return mode ? text(mode->modeText) + "/" + text(mode->modeClass) : timedOut;
+    }
+    const auto megahertz = ReadFrequency(line, command.toStdString());
+    return megahertz ? QString::number(*megahertz, 'g', 17) : timedOut;
+}
+
+// One scripted piece of what the radio sends: "command:poll:text", the command counted from 1.
+void sendPieces(ScriptedLine& line, const QStringList& pieces)
+{
+    for (const QString& piece : pieces) {
+        const QStringList parts = piece.split(':');
+        line.send(parts[0].toInt(), parts[1].toLong(), parts.mid(2).join(':').toStdString());
+    }
 }
 
 } // namespace
@@ -179,13 +207,17 @@ void TestCatExchanges::replies_data()
 
     vfo("FR0", "FR0;", "VFO A", "FA;");
     vfo("FR1", "FR1;", "VFO B", "FB;");
-    vfo("fr0 in small letters", "fr0;", "VFO B", "FB;");
-    vfo("FR0 with a character after", "FR0;X", "VFO B", "FB;");
+    vfo("FR2", "FR2;", "VFO B", "FB;");
+    vfo("FR0 with a character after", "FR0;X", "VFO A", "FA;");
+    timeOut("fr0 in small letters", "vfo", "fr0;");
+    timeOut("vfo letter", "vfo", "FRA;");
+    timeOut("vfo without semicolon", "vfo", "FR0");
 
     frequency("1.8 MHz", "FA00001800000;", 1.8);
     frequency("144.2 MHz loses its hundreds", "FA00144200000;", 44.2);
     frequency("14.070125 MHz to the hertz", "FA00014070125;", 14070125 / 1e6);
-    frequency("longer reply", "FA000140701259999;", 14.070125);
+    timeOut("longer reply", "frequency", "FA000140701259999;");
+    timeOut("answer to FB", "frequency", "FB00014070000;");
     timeOut("frequency letter at 9", "frequency", "FA000140X0000;");
     timeOut("frequency sign at 6", "frequency", "FA000+4070000;");
     timeOut("frequency space at 6", "frequency", "FA000 4070000;");
@@ -203,6 +235,7 @@ void TestCatExchanges::replies_data()
     mode("mode 9", "MD9;", "FSK-R", "not cw");
     timeOut("mode letter", "mode", "MDA;");
     timeOut("mode space", "mode", "MD ;");
+    timeOut("busy", "mode", "?;");
 }
 
 void TestCatExchanges::replies()
@@ -236,6 +269,68 @@ void TestCatExchanges::replies()
             QCOMPARE(text(result->modeClass), secondText);
         }
     }
+}
+
+void TestCatExchanges::onlyTheAnswerCounts_data()
+{
+    QTest::addColumn<QStringList>("commands"); // run in this order, one exchange each
+    QTest::addColumn<QStringList>("pieces");   // what the radio sends, and when
+    QTest::addColumn<QStringList>("results");
+
+    QTest::newRow("late VFO answer glued before the frequency")
+        << QStringList{"FR;", "FA;"} << QStringList{"2:0:FR1;", "2:3:FA00014070000;"}
+        << QStringList{timedOut, "14.07"};
+    QTest::newRow("late frequency answer read during the mode exchange")
+        << QStringList{"FB;", "MD;"} << QStringList{"2:2:FB00007040000;", "2:9:MD3;"}
+        << QStringList{timedOut, "CW/CW"};
+    QTest::newRow("late frequency answer of the other VFO")
+        << QStringList{"FB;", "FA;"} << QStringList{"2:1:FB00007040000;FA00014070000;"}
+        << QStringList{timedOut, "14.07"};
+    QTest::newRow("noise before the answer")
+        << QStringList{"FR;"} << QStringList{QString("1:1:\x01Z;F9") + QChar(0x7f), "1:4:FR0;"}
+        << QStringList{"VFO A"};
+    QTest::newRow("two answers glued: the newer counts")
+        << QStringList{"MD;"} << QStringList{"1:1:MD2;MD3;"} << QStringList{"CW/CW"};
+    QTest::newRow("busy, then the answer")
+        << QStringList{"MD;"} << QStringList{"1:1:?;", "1:50:MD1;"} << QStringList{"LSB/not cw"};
+    QTest::newRow("busy alone") << QStringList{"FR;"} << QStringList{"1:1:?;"}
+                                << QStringList{timedOut};
+    QTest::newRow("answer without its semicolon, then the next command's answer")
+        << QStringList{"FR;", "FR;"} << QStringList{"1:1:FR0", "2:1:FR1;"}
+        << QStringList{timedOut, "VFO B"};
+    QTest::newRow("answer in pieces, last on poll 19999")
+        << QStringList{"FA;"} << QStringList{"1:1:F", "1:7:A0001", "1:19999:4070000;"}
+        << QStringList{"14.07"};
+    QTest::newRow("answer in pieces, last on poll 20000")
+        << QStringList{"FA;"} << QStringList{"1:1:F", "1:7:A0001", "1:20000:4070000;"}
+        << QStringList{timedOut};
+    QTest::newRow("a digit short, glued to noise")
+        << QStringList{"FA;"} << QStringList{"1:1:FA0001407000;X;"} << QStringList{timedOut};
+
+    // A late answer to "FB;" cut anywhere by the next exchange's discard: the head is dropped,
+    // the tail arrives after the discard, just ahead of the real answer.
+    const QString late = QStringLiteral("FB00007040000;");
+    for (int cut = 0; cut < late.size(); ++cut) {
+        QTest::addRow("late answer cut after %d characters", cut)
+            << QStringList{"FB;", "FA;"}
+            << QStringList{"1:30000:" + late.left(cut), "2:0:" + late.mid(cut),
+                           "2:5:FA00014070000;"}
+            << QStringList{timedOut, "14.07"};
+    }
+}
+
+void TestCatExchanges::onlyTheAnswerCounts()
+{
+    QFETCH(QStringList, commands);
+    QFETCH(QStringList, pieces);
+    QFETCH(QStringList, results);
+
+    ScriptedLine line;
+    sendPieces(line, pieces);
+    QStringList got;
+    for (const QString& command : commands)
+        got << exchangeResult(line, command);
+    QCOMPARE(got, results);
 }
 
 QTEST_GUILESS_MAIN(TestCatExchanges)

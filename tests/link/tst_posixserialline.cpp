@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -42,6 +43,7 @@ private slots:
     void openFailure_data();
     void openFailure();
     void reopenAndCloseLeakNothing();
+    void portIsHeldExclusively();
 };
 
 namespace {
@@ -468,6 +470,42 @@ void TestPosixSerialLine::reopenAndCloseLeakNothing()
     const auto mode = ReadMode(line);
     QVERIFY(mode);
     QCOMPARE(mode->modeText, std::string_view("USB"));
+}
+
+void TestPosixSerialLine::portIsHeldExclusively()
+{
+    PseudoTerminal pty;
+    PosixSerialLine first(pty.path);
+    PosixSerialLine second(pty.path);
+    QVERIFY(!first.open());
+
+    // A second display on the same port: busy, and nothing of it reaches the radio.
+    const auto busy = second.open();
+    QVERIFY(busy);
+    QCOMPARE(busy->error, EBUSY);
+    QVERIFY(!second.isOpen());
+    QVERIFY(!ReadReceiveVfo(second));
+    QCOMPARE(pty.receive(20ms), std::string());
+
+    // A program that asks for the lock is kept out as well.
+    const int other = ::open(pty.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (other >= 0) { // root passes the terminal's exclusive flag, not the lock
+        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), -1);
+        QCOMPARE(errno, EWOULDBLOCK);
+        // ... and when that program holds the port first, the display is the one kept out.
+        first.close();
+        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+        const auto held = first.open();
+        QVERIFY(held);
+        QCOMPARE(held->error, EBUSY);
+        ::close(other);
+    } else {
+        QCOMPARE(errno, EBUSY);
+        first.close();
+    }
+
+    // Closing lets the next one in.
+    QVERIFY(!second.open());
 }
 
 QTEST_GUILESS_MAIN(TestPosixSerialLine)

@@ -2,26 +2,40 @@
 
 #include "serialline.h"
 
-#include <deque>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-// A fake serial line with a scripted radio behind it. Each command written takes the next
-// scripted answer: its text arrives in the receive buffer on a chosen poll of the wait, or never.
-// The counted wait runs poll by poll with no clock, so a 20000-poll wait takes no time.
+// A fake serial line with a scripted radio behind it. The radio's characters are scheduled
+// against the commands the display writes: on a chosen poll of the wait that follows command n
+// (counted from 1 in order of writing), in as many pieces as the test likes. The counted wait
+// runs poll by poll with no clock, so a 20000-poll wait takes no time.
+//
+// Characters due on a poll the wait never reached arrive late: just before the next exchange
+// starts, so its discard drops them. A piece scheduled for poll 0 of command n arrives after that
+// exchange's discard and before its command goes out, so it is part of what the exchange reads:
+// that is how a late reply is split across the discard.
 class ScriptedLine final : public SerialLine
 {
 public:
-    // The reply to the next command; it is in the receive buffer from poll `onPoll` on. A reply
-    // due after the wait has given up arrives late: it waits in the buffer for the next discard.
-    void answer(std::string text, long onPoll = 1)
+    // The reply to the next command not yet scripted: its text arrives in the receive buffer on
+    // poll `onPoll` of that command's wait.
+    void answer(std::string text, long onPoll = 1) { send(++m_scripted, onPoll, std::move(text)); }
+    // The next command not yet scripted gets no reply at all.
+    void stayQuiet() { ++m_scripted; }
+    // Characters that arrive on poll `onPoll` of the wait after command `command`, whatever the
+    // other scripted answers say.
+    void send(int command, long onPoll, std::string text)
     {
-        m_script.push_back(Answer{std::move(text), onPoll});
+        m_arrivals.push_back(Arrival{command, onPoll, std::move(text)});
+        // Pieces due at the same moment arrive in the order they were scripted.
+        std::stable_sort(
+            m_arrivals.begin(), m_arrivals.end(), [](const Arrival& a, const Arrival& b) {
+                return a.command != b.command ? a.command < b.command : a.onPoll < b.onPoll;
+            });
     }
-    // The next command gets no reply at all.
-    void stayQuiet() { m_script.push_back(std::nullopt); }
     // Characters already waiting in the buffer, as from a line that was noisy before a command.
     void inject(const std::string& text) { m_buffer += text; }
 
@@ -38,6 +52,8 @@ public:
         return written;
     }
     long polls() const { return m_polls; }
+    // How many commands have been written so far: the number of the last one.
+    int written() const { return m_written; }
     const std::string& buffer() const { return m_buffer; }
     bool isOpen() const { return m_open; }
 
@@ -73,26 +89,21 @@ public:
     }
     void write(std::string_view text) override
     {
-        note("write " + std::string(text));
+        deliverLate();
+        ++m_written;
         m_poll = 0;
-        if (m_script.empty()) {
-            m_pending.reset();
-        } else {
-            m_pending = m_script.front();
-            m_script.pop_front();
-        }
+        deliverDue(); // poll 0: after the discard, before the command
+        note("write " + std::string(text));
     }
     int count() override
     {
         ++m_polls;
-        if (m_pending && m_poll >= m_pending->onPoll) {
-            m_buffer += m_pending->text;
-            m_pending.reset();
-        }
+        deliverDue();
         return static_cast<int>(m_buffer.size());
     }
     std::string read() override
     {
+        deliverDue();
         std::string all;
         all.swap(m_buffer);
         note("read " + all);
@@ -105,10 +116,11 @@ public:
     }
 
 private:
-    struct Answer
+    struct Arrival
     {
-        std::string text;
+        int command = 0;
         long onPoll = 1;
+        std::string text;
     };
 
     void note(std::string entry)
@@ -118,18 +130,28 @@ private:
             onCall(m_log.back());
     }
 
-    void deliverLate()
+    // Everything due up to command `command`, poll `poll`, in order of arrival.
+    void deliverUpTo(int command, long poll)
     {
-        if (m_pending) {
-            m_buffer += m_pending->text;
-            m_pending.reset();
+        auto due = m_arrivals.begin();
+        while (due != m_arrivals.end() &&
+               (due->command < command || (due->command == command && due->onPoll <= poll))) {
+            m_buffer += due->text;
+            ++due;
         }
+        m_arrivals.erase(m_arrivals.begin(), due);
     }
+    void deliverDue() { deliverUpTo(m_written, m_poll); }
+    // The last wait is over: whatever it was still owed arrives now.
+    void deliverLate() { deliverUpTo(m_written, afterEveryPoll); }
 
-    std::deque<std::optional<Answer>> m_script;
-    std::optional<Answer> m_pending;
+    static constexpr long afterEveryPoll = 1L << 40;
+
+    std::vector<Arrival> m_arrivals; // sorted by command, then poll
     std::string m_buffer;
     std::vector<std::string> m_log;
+    int m_scripted = 0; // commands that answer() and stayQuiet() have scripted
+    int m_written = 0;  // commands written so far
     long m_poll = 0;
     long m_polls = 0;
     int m_openError = 0;

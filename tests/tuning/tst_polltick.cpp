@@ -1,3 +1,4 @@
+#include "catexchanges.h"
 #include "element.h"
 #include "elementchanges.h"
 #include "polltick.h"
@@ -7,7 +8,9 @@
 #include <QStringList>
 #include <QTest>
 
+#include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -95,6 +98,7 @@ private slots:
     void readoutWidth();
     void repeatedTickChangesNothingButTheReadoutPadding_data();
     void repeatedTickChangesNothingButTheReadoutPadding();
+    void jitteryRadioShowsOnlyWhatItHolds();
 };
 
 void TestPollTick::tickScenarios_data()
@@ -294,6 +298,57 @@ void TestPollTick::repeatedTickChangesNothingButTheReadoutPadding()
     QStringList changed = fixture.counter.changed();
     changed.removeAll(QStringLiteral("Text1"));
     QCOMPARE(changed, QStringList{});
+}
+
+void TestPollTick::jitteryRadioShowsOnlyWhatItHolds()
+{
+    // A radio that holds VFO A on 7.040 MHz in CW and answers each command after a delay that
+    // may run past the wait, in two pieces cut anywhere; a piece that misses the wait arrives
+    // during the next exchange, on either side of its discard.
+    TickFixture fixture;
+    std::mt19937 random(20261213);
+    const auto draw = [&random](long low, long high) {
+        return std::uniform_int_distribution<long>(low, high)(random);
+    };
+    const std::map<std::string, std::string> radio{
+        {"FR;", "FR0;"}, {"FA;", "FA00007040000;"}, {"FB;", "FB00014070000;"}, {"MD;", "MD3;"}};
+    fixture.line.onCall = [&](const std::string& entry) {
+        if (entry.rfind("write ", 0) != 0)
+            return;
+        const std::string answer = radio.at(entry.substr(6));
+        const int command = fixture.line.written();
+        const auto cut = static_cast<std::size_t>(draw(0, long(answer.size())));
+        const long first = draw(1, waitBound + 10000);
+        const long second = first + draw(0, 3000);
+        fixture.line.send(command, first, answer.substr(0, cut));
+        if (second <= waitBound)
+            fixture.line.send(command, second, answer.substr(cut));
+        else // late: before or after the next exchange's discard
+            fixture.line.send(command + int(draw(0, 1)), draw(0, 3), answer.substr(cut));
+    };
+
+    const QStringList vfo{"Text2", "VFO A"};
+    const QStringList readout{"10.14000", "7.04000"};
+    const QStringList mode{"Text3", "CW"};
+    int wholeTicks = 0;
+    for (int tick = 0; tick < 400; ++tick) {
+        const int writtenBefore = fixture.line.written();
+        fixture.tick->run();
+        QVERIFY2(vfo.contains(QString::fromStdString(fixture.text2.text())),
+                 fixture.text2.text().c_str());
+        QVERIFY2(readout.contains(QString::fromStdString(fixture.text1.text())),
+                 fixture.text1.text().c_str());
+        QVERIFY2(mode.contains(QString::fromStdString(fixture.text3.text())),
+                 fixture.text3.text().c_str());
+        // The marker stays where the face put it or stands on 7.040 MHz of the 40 m row.
+        QVERIFY(fixture.line12.x1() == 1200.0f || fixture.line12.x1() == 1160.0f);
+        QVERIFY(!fixture.shape27.visible() && !fixture.shape28.visible());
+        QVERIFY(fixture.shownNote().isEmpty() || fixture.shownNote() == "lblQRPCWRTTYDX1");
+        if (fixture.line.written() == writtenBefore + 3 &&
+            fixture.line.log().back().rfind("read", 0) == 0)
+            ++wholeTicks;
+    }
+    QVERIFY2(wholeTicks > 20, qPrintable(QString::number(wholeTicks)));
 }
 
 QTEST_APPLESS_MAIN(TestPollTick)
