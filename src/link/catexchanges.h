@@ -37,12 +37,16 @@ struct ReceiveVfo
 {
     std::string_view vfoText;          // "VFO A" or "VFO B"
     std::string_view frequencyCommand; // "FA;" or "FB;", chosen with the VFO
+
+    bool operator==(const ReceiveVfo&) const = default;
 };
 
 struct ModeReading
 {
     std::string_view modeText;
     std::string_view modeClass;
+
+    bool operator==(const ModeReading&) const = default;
 };
 
 // One exchange: raise RTS, discard input, write the command, then poll the receive count until

@@ -1,11 +1,14 @@
 #include "posixserialline.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -72,9 +75,22 @@ bool hasRadioSettings(const termios& settings)
 
 } // namespace
 
+PosixSerialLine::PosixSerialLine(std::string device)
+    : m_device(std::move(device)), m_interruptFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{}
+
 PosixSerialLine::~PosixSerialLine()
 {
     close();
+    if (m_interruptFd >= 0)
+        ::close(m_interruptFd);
+}
+
+void PosixSerialLine::interruptWaits()
+{
+    m_interrupted = true;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto written = ::write(m_interruptFd, &one, sizeof one);
 }
 
 std::optional<OpenFailure> PosixSerialLine::open()
@@ -108,6 +124,9 @@ std::optional<OpenFailure> PosixSerialLine::open()
 
     m_fd = fd;
     m_dead = false;
+    std::uint64_t pending = 0;
+    [[maybe_unused]] const auto drained = ::read(m_interruptFd, &pending, sizeof pending);
+    m_interrupted = false;
     m_settings = settings;
     m_vmin = settings.c_cc[VMIN];
     m_rtsRaised = false;
@@ -234,7 +253,7 @@ long PosixSerialLine::awaitPoll(long next, long last, int minimumCount)
 
     if (m_throttled) {
         sleepOnDevice(0, std::min(Clock::now() + shortReplyPause, dueTime(last)));
-        return m_dead ? last : std::max(next, duePoll(Clock::now()));
+        return !usable() ? last : std::max(next, duePoll(Clock::now()));
     }
 
     switch (m_reply) {
@@ -292,14 +311,15 @@ long PosixSerialLine::waitForWholeReply(long next, long last, int minimumCount)
 
 bool PosixSerialLine::sleepOnDevice(short events, Clock::time_point deadline)
 {
-    pollfd device{m_fd, events, 0};
+    std::array<pollfd, 2> watched{pollfd{m_fd, events, 0}, pollfd{m_interruptFd, POLLIN, 0}};
+    const pollfd& device = watched[0];
     for (;;) {
         const auto remaining = std::max(Clock::duration::zero(), deadline - Clock::now());
         const timespec timeout = toTimespec(remaining);
-        const int ready = ::ppoll(&device, 1, &timeout, nullptr);
+        const int ready = ::ppoll(watched.data(), watched.size(), &timeout, nullptr);
         if (ready < 0 && errno == EINTR)
             continue; // the remaining time is worked out afresh
-        if (ready <= 0)
+        if (ready <= 0 || m_interrupted)
             return false;
         if ((device.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             m_dead = true;

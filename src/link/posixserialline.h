@@ -2,6 +2,7 @@
 
 #include "serialline.h"
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -20,12 +21,12 @@
 // switch per character, most of what an answering radio costs.
 //
 // A device that goes away while open (USB adapter pulled, pseudo-terminal master closed) makes
-// the line dead: from then on the count reads 0, writes go nowhere and every wait ends at once,
-// so each exchange is a time-out and the poll timer alone paces the attempts.
+// the line lost: from then on the count reads 0, writes go nowhere and every wait ends at once,
+// so each exchange is a time-out until the line is closed and opened again.
 class PosixSerialLine final : public SerialLine
 {
 public:
-    explicit PosixSerialLine(std::string device) : m_device(std::move(device)) {}
+    explicit PosixSerialLine(std::string device);
     ~PosixSerialLine() override;
     PosixSerialLine(const PosixSerialLine&) = delete;
     PosixSerialLine& operator=(const PosixSerialLine&) = delete;
@@ -39,8 +40,11 @@ public:
     std::string read() override;
     long awaitPoll(long next, long last, int minimumCount) override;
 
+    void interruptWaits() override;
+
     const std::string& device() const { return m_device; }
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const override { return m_fd >= 0; }
+    bool isLost() const override { return m_fd >= 0 && m_dead; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -55,7 +59,7 @@ private:
     // How far the current reply wait has got.
     enum class Reply { NotStarted, Arriving, Late };
 
-    bool usable() const { return m_fd >= 0 && !m_dead; }
+    bool usable() const { return m_fd >= 0 && !m_dead && !m_interrupted; }
     long duePoll(Clock::time_point when) const { return (when - m_writtenAt) / pollInterval; }
     Clock::time_point dueTime(long poll) const { return m_writtenAt + poll * pollInterval; }
     // Sleeps on the device until `events` or `deadline`; marks the line dead on a hang-up or
@@ -70,6 +74,9 @@ private:
 
     std::string m_device;
     int m_fd = -1;
+    // Wakes a wait sleeping on the device when another thread interrupts it.
+    int m_interruptFd = -1;
+    std::atomic<bool> m_interrupted = false;
     bool m_dead = false;
     termios m_settings{}; // as the terminal was set up at open, VMIN aside
     int m_vmin = -1;      // VMIN the terminal was last given; -1 when unknown

@@ -32,6 +32,14 @@ public:
     // Every waiting character, in order of arrival.
     virtual std::string read() = 0;
 
+    virtual bool isOpen() const = 0;
+    // The device went away while open (cable pulled, radio switched off with its USB port): every
+    // exchange now times out at once, and only closing and opening the line again can help.
+    virtual bool isLost() const = 0;
+    // Ends the reply wait that is running, and any later one, at once, as a time-out. The one
+    // operation that may be called from another thread; the next open() lifts it.
+    virtual void interruptWaits() {}
+
     // The reply wait is counted in polls of count(); poll k falls due k x 10 us after the
     // command was written. Lets time pass until poll `next` is due or until `minimumCount`
     // characters wait, but no later than poll `last`, and returns the number of the poll that

@@ -1,6 +1,5 @@
 #include "polltick.h"
 
-#include "catexchanges.h"
 #include "element.h"
 
 #include <array>
@@ -33,45 +32,59 @@ std::string frequencyText(double frequency)
     return text;
 }
 
+TickAnswers exchangeTick(SerialLine& line)
+{
+    TickAnswers answers;
+    answers.vfo = ReadReceiveVfo(line);
+    if (!answers.vfo)
+        return answers;
+    answers.frequency = ReadFrequency(line, answers.vfo->frequencyCommand);
+    if (!answers.frequency)
+        return answers;
+    answers.mode = ReadMode(line);
+    return answers;
+}
+
+void applyTick(const TickAnswers& answers, const TickDisplay& display)
+{
+    if (!display.timer1.enabled() || !answers.vfo)
+        return;
+
+    TuningReading reading;
+    reading.vfoText = answers.vfo->vfoText;
+    reading.frequencyCommand = answers.vfo->frequencyCommand;
+    // Shown even when the frequency went unanswered, so the operator still sees the VFO the
+    // radio reported.
+    display.text2.setText(reading.vfoText);
+
+    if (!answers.frequency)
+        return;
+    reading.frequency = *answers.frequency;
+
+    display.text1.setText(frequencyText(reading.frequency));
+    const std::size_t width =
+        reading.frequency < narrowBelowMhz ? narrowReadoutWidth : readoutWidth;
+    // Padded in the readout itself, one zero per pass, reading back what it holds each time.
+    while (display.text1.text().size() < width)
+        display.text1.setText(display.text1.text() + "0");
+    reading.frequencyReadoutText = display.text1.text();
+
+    const double markerScale = fullMarkerScale;
+
+    if (!answers.mode)
+        return;
+    reading.modeText = answers.mode->modeText;
+    reading.modeClass = answers.mode->modeClass;
+    display.text3.setText(reading.modeText);
+
+    // The dial follows the number, never the padded text.
+    PlaceTuningMarker(reading.frequency, reading.modeClass, markerScale, display.marker);
+    UpdateBandPlanNotes(reading.frequency, display.notes);
+}
+
 void PollTick::run()
 {
     if (!m_display.timer1.enabled())
         return;
-
-    TuningReading reading;
-
-    const auto vfo = ReadReceiveVfo(m_line);
-    if (!vfo)
-        return;
-    reading.vfoText = vfo->vfoText;
-    reading.frequencyCommand = vfo->frequencyCommand;
-    // Shown before the frequency is asked for, so a silent second exchange still leaves the
-    // operator with the VFO the radio reported.
-    m_display.text2.setText(reading.vfoText);
-
-    const auto frequency = ReadFrequency(m_line, reading.frequencyCommand);
-    if (!frequency)
-        return;
-    reading.frequency = *frequency;
-
-    m_display.text1.setText(frequencyText(reading.frequency));
-    const std::size_t width =
-        reading.frequency < narrowBelowMhz ? narrowReadoutWidth : readoutWidth;
-    // Padded in the readout itself, one zero per pass, reading back what it holds each time.
-    while (m_display.text1.text().size() < width)
-        m_display.text1.setText(m_display.text1.text() + "0");
-    reading.frequencyReadoutText = m_display.text1.text();
-
-    const double markerScale = fullMarkerScale;
-
-    const auto mode = ReadMode(m_line);
-    if (!mode)
-        return;
-    reading.modeText = mode->modeText;
-    reading.modeClass = mode->modeClass;
-    m_display.text3.setText(reading.modeText);
-
-    // The dial follows the number, never the padded text.
-    PlaceTuningMarker(reading.frequency, reading.modeClass, markerScale, m_display.marker);
-    UpdateBandPlanNotes(reading.frequency, m_display.notes);
+    applyTick(exchangeTick(m_line), m_display);
 }

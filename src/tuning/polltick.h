@@ -2,7 +2,9 @@
 
 #include "bandplannotes.h"
 #include "bandrows.h"
+#include "catexchanges.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,12 +34,31 @@ struct TickDisplay
     NoteLabels notes;
 };
 
+// What the radio answered in one tick, up to the first exchange that timed out: a frequency only
+// after a VFO, a mode only after a frequency. The exchanges may run on another thread than the
+// one that writes the display; the answers carry no reference to the line.
+struct TickAnswers
+{
+    std::optional<ReceiveVfo> vfo;
+    std::optional<double> frequency;
+    std::optional<ModeReading> mode;
+
+    bool operator==(const TickAnswers&) const = default;
+};
+
 // The frequency as the readout first writes it: the shortest decimal that gives the value back,
 // always with a decimal point ("14.07", "28.").
 std::string frequencyText(double frequency);
 
-// The handler of Timer1: asks the radio for VFO, frequency and mode and drives the display.
-// Ends silently at the first exchange that times out.
+// The tick's three exchanges, VFO, frequency and mode, ending at the first time-out.
+TickAnswers exchangeTick(SerialLine& line);
+
+// The tick's writes, in order, for as far as the radio answered: the VFO readout, the frequency
+// readout padded in place, the mode readout, then the marker and the notes. Nothing at all while
+// Timer1 is disabled.
+void applyTick(const TickAnswers& answers, const TickDisplay& display);
+
+// The handler of Timer1 on one thread: the exchanges, then the writes.
 class PollTick
 {
 public:

@@ -8,10 +8,12 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 
@@ -79,11 +81,13 @@ QString openFailureMessage(const OpenFailure& failure)
     default:
         break;
     }
-    text += QObject::tr("\n\nThe display will not poll the radio until it is started again.");
+    text += QObject::tr("\n\nThe display keeps trying to open the port, once a second, and "
+                        "starts polling the radio as soon as it opens.");
     return text;
 }
 
-Form1::Form1(SerialLine& line, QWidget* parent) : QWidget(parent), m_line(line)
+Form1::Form1(SerialLine& line, Polling& polling, QWidget* parent)
+    : QWidget(parent), m_line(line), m_polling(polling), m_tickDisplay(resolveTickDisplay(m_face))
 {
     setWindowTitle(caption);
     // Close and maximize in the title bar, but no minimize.
@@ -97,9 +101,6 @@ Form1::Form1(SerialLine& line, QWidget* parent) : QWidget(parent), m_line(line)
     buildWidgets();
 
     m_face.setObserver(this);
-    m_tick = std::make_unique<PollTick>(m_line, resolveTickDisplay(m_face));
-    m_timer.setInterval(m_face.timer1().intervalMs());
-    connect(&m_timer, &QTimer::timeout, this, &Form1::timer1Timer);
 }
 
 Form1::~Form1()
@@ -129,8 +130,10 @@ void Form1::buildWidgets()
         // Opaque, so a new readout repaints the box alone and not the face beneath it.
         edit->setAutoFillBackground(true);
         // Typing goes into the element, so the next tick that writes the readout replaces it.
-        connect(edit, &QLineEdit::textEdited, this,
-                [box](const QString& typed) { box->setText(typed.toStdString()); });
+        connect(edit, &QLineEdit::textEdited, this, [this, box](const QString& typed) {
+            box->setText(typed.toStdString());
+            m_polling.refresh();
+        });
         m_readouts.emplace(box, edit);
         if (box->name() == "Text1")
             text1 = edit;
@@ -163,10 +166,8 @@ void Form1::buildWidgets()
 void Form1::load()
 {
     m_openFailure = m_line.open();
-    // A port that cannot be opened leaves the timer off, but the face is still laid out so the
-    // operator sees the dial (not twenty lit dots) behind the message.
-    if (!m_openFailure)
-        m_face.timer1().setEnabled(true);
+    // A port that cannot be opened is tried again by the polling, so the timer runs all the same.
+    m_face.timer1().setEnabled(true);
     m_face.find<Image>("Image1").setVisible(true);
     m_face.frame1().setTop(frameLoadedTop);
     m_face.frame1().setLeft(frameLoadedLeft);
@@ -182,7 +183,7 @@ void Form1::unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    m_face.timer1().setEnabled(false);
+    m_face.timer1().setEnabled(false); // stops the polling: the line is ours again
     m_line.close();
 }
 
@@ -204,21 +205,56 @@ void Form1::lightsClicked()
     backlight.setVisible(!backlight.visible());
 }
 
-void Form1::timer1Timer()
+void Form1::tickAnswered(const TickAnswers& answers)
+{
+    QMetaObject::invokeMethod(
+        this, [this, answers] { applyAnswers(answers); }, Qt::QueuedConnection);
+}
+
+void Form1::portOpened()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_openFailure.reset();
+            if (m_openFailureBox)
+                m_openFailureBox->close();
+        },
+        Qt::QueuedConnection);
+}
+
+void Form1::portFailed(const OpenFailure& failure)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, failure] {
+            // A new reason replaces the old one in the message; the same one changes nothing.
+            if (m_openFailure && m_openFailure->error == failure.error)
+                return;
+            m_openFailure = failure;
+            if (m_openFailureBox)
+                m_openFailureBox->setText(openFailureMessage(failure));
+        },
+        Qt::QueuedConnection);
+}
+
+void Form1::applyAnswers(const TickAnswers& answers)
 {
     // The tick's changes are flushed as it returns, without a trip through the event queue.
     m_flushPosted = true;
-    m_tick->run();
+    applyTick(answers, m_tickDisplay);
     flushChanges();
 }
 
 void Form1::showOpenFailure()
 {
-    auto* box = new QMessageBox(QMessageBox::Warning, caption, openFailureMessage(*m_openFailure),
-                                QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
+    if (!m_openFailure)
+        return; // the port opened in the meantime
+    m_openFailureBox = new QMessageBox(QMessageBox::Warning, caption,
+                                       openFailureMessage(*m_openFailure), QMessageBox::Ok, this);
+    m_openFailureBox->setAttribute(Qt::WA_DeleteOnClose);
+    m_openFailureBox->setModal(false);
+    m_openFailureBox->show();
 }
 
 void Form1::elementChanging(const Element& element)
@@ -239,9 +275,9 @@ void Form1::elementChanged(const Element& element)
 {
     if (&element == &m_face.timer1()) {
         if (m_face.timer1().enabled())
-            m_timer.start();
+            m_polling.start(*this, std::chrono::milliseconds(m_face.timer1().intervalMs()));
         else
-            m_timer.stop();
+            m_polling.stop();
     }
 }
 

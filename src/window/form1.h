@@ -1,35 +1,34 @@
 #pragma once
 
 #include "dialface.h"
-#include "polltick.h"
+#include "polling.h"
 #include "serialline.h"
 
-#include <QTimer>
+#include <QPointer>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 class FacePanel;
 class QLineEdit;
+class QMessageBox;
 class QPushButton;
 
 // The display's one window. Creates every element of the face, opens the radio's line on Load,
-// runs the poll tick from Timer1, and closes the line on Unload (Exit or the close box).
-class Form1 final : public QWidget, private ElementObserver
+// polls the radio while Timer1 is enabled, and closes the line on Unload (Exit or the close box).
+// The polling waits for the radio on its own thread; what the radio answered is written to the
+// display here, on the window's thread.
+class Form1 final : public QWidget, private ElementObserver, private PollListener
 {
 public:
-    explicit Form1(SerialLine& line, QWidget* parent = nullptr);
+    Form1(SerialLine& line, Polling& polling, QWidget* parent = nullptr);
     ~Form1() override;
 
-    // Start-up: opens the line, starts the poll timer and lays out the face. Runs once, before
-    // the window is first shown.
+    // Start-up: opens the line, starts the polling and lays out the face. Runs once, before the
+    // window is first shown.
     void load();
-
-    // The Timer event of Timer1: one poll tick. The timer calls it every 100 ms while enabled.
-    void timer1Timer();
 
     DialFace& face() { return m_face; }
     FacePanel& panel() { return *m_panel; }
@@ -44,6 +43,14 @@ private:
     void elementChanging(const Element& element) override;
     void elementChanged(const Element& element) override;
 
+    // From the polling thread; each hands over to the window's thread.
+    void tickAnswered(const TickAnswers& answers) override;
+    void portOpened() override;
+    void portFailed(const OpenFailure& failure) override;
+
+    // The tick's writes, on the window's thread.
+    void applyAnswers(const TickAnswers& answers);
+
     void buildWidgets();
     void unload();
     void lightsClicked();
@@ -51,15 +58,16 @@ private:
     void flushChanges();
 
     SerialLine& m_line;
+    Polling& m_polling;
     DialFace m_face;
     FacePanel* m_panel = nullptr;
     std::unordered_map<const Element*, QLineEdit*> m_readouts;
     std::vector<const Element*> m_changedReadouts; // since the last flush
     QPushButton* m_exit = nullptr;
     QPushButton* m_lights = nullptr;
-    QTimer m_timer;
-    std::unique_ptr<PollTick> m_tick;
+    TickDisplay m_tickDisplay;
     std::optional<OpenFailure> m_openFailure;
+    QPointer<QMessageBox> m_openFailureBox;
     bool m_flushPosted = false;
     bool m_unloaded = false;
 };

@@ -1,6 +1,7 @@
 #include "rundisplay.h"
 
 #include "form1.h"
+#include "pollworker.h"
 #include "posixserialline.h"
 
 #include <QApplication>
@@ -26,7 +27,8 @@ int runDisplay(int argc, char* argv[], const char* device)
     QApplication app(argc, argv);
     loadFaceResources();
     PosixSerialLine line(device);
-    Form1 form(line);
+    PollWorker polling(line);
+    Form1 form(line, polling);
     form.load();
     form.show();
     return QApplication::exec();

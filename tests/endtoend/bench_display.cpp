@@ -10,6 +10,7 @@
 // The window system is whatever QT_QPA_PLATFORM says (the demo inherits it): offscreen, or xcb
 // under xvfb-run for a real X server.
 #include "form1.h"
+#include "pollworker.h"
 #include "posixserialline.h"
 #include "radiosimprocess.h"
 #include "rundisplay.h"
@@ -195,7 +196,8 @@ bool measureLatency(int changes)
     }
 
     PosixSerialLine line(QFile::encodeName(link).toStdString());
-    Form1 form(line);
+    PollWorker polling(line);
+    Form1 form(line, polling);
     form.load();
     form.show();
     auto* text1 = form.findChild<QLineEdit*>("Text1");

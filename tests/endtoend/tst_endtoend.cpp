@@ -3,6 +3,7 @@
 // standard input while the timer runs as it does for the operator.
 #include "bandplannotes.h"
 #include "form1.h"
+#include "pollworker.h"
 #include "posixserialline.h"
 #include "radiosimprocess.h"
 #include "rundisplay.h"
@@ -134,6 +135,7 @@ private:
     QTemporaryDir m_dir;
     RadioSimProcess m_radio;
     std::unique_ptr<PosixSerialLine> m_line;
+    std::unique_ptr<PollWorker> m_polling;
     std::unique_ptr<Form1> m_form;
 };
 
@@ -143,7 +145,8 @@ void TestEndToEnd::init()
     const QString link = m_dir.filePath("radio");
     QVERIFY(m_radio.start(link, 5ms));
     m_line = std::make_unique<PosixSerialLine>(QFile::encodeName(link).toStdString());
-    m_form = std::make_unique<Form1>(*m_line);
+    m_polling = std::make_unique<PollWorker>(*m_line);
+    m_form = std::make_unique<Form1>(*m_line, *m_polling);
     m_form->load();
     QVERIFY(!m_form->openFailure());
     m_form->show();
@@ -155,6 +158,7 @@ void TestEndToEnd::init()
 void TestEndToEnd::cleanup()
 {
     m_form.reset();
+    m_polling.reset();
     m_line.reset();
     m_radio.stop();
 }

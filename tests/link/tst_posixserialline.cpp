@@ -455,8 +455,8 @@ void TestPosixSerialLine::reopenAndCloseLeakNothing()
         return std::distance(begin(fds), end(fds));
     };
     PseudoTerminal pty;
-    const auto before = openFiles();
     PosixSerialLine line(pty.path);
+    const auto before = openFiles();
     QVERIFY(!line.open());
     QVERIFY(!line.open()); // closes the first descriptor before opening again
     QCOMPARE(openFiles(), before + 1);

@@ -55,7 +55,8 @@ public:
     // How many commands have been written so far: the number of the last one.
     int written() const { return m_written; }
     const std::string& buffer() const { return m_buffer; }
-    bool isOpen() const { return m_open; }
+    bool isOpen() const override { return m_open; }
+    bool isLost() const override { return false; }
 
     // Called with each log entry as it happens, e.g. to see the display's state at "close".
     std::function<void(const std::string&)> onCall;

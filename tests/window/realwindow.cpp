@@ -2,6 +2,7 @@
 // silent radio on a pseudo-terminal: the window must map with its title and client size, and
 // Exit must end the program with status 0.
 #include "form1.h"
+#include "pollworker.h"
 #include "posixserialline.h"
 #include "rundisplay.h"
 
@@ -47,7 +48,8 @@ int main(int argc, char* argv[])
     ::close(slave); // the display opens it by name, like a real port
 
     PosixSerialLine line(device);
-    Form1 form(line);
+    PollWorker polling(line);
+    Form1 form(line, polling);
     form.load();
     form.show();
 

@@ -47,10 +47,8 @@ protected:
     }
 };
 
-struct Window
+struct Window : ScriptedWindow
 {
-    ScriptedLine line;
-    Form1 form{line};
     Window() { form.load(); }
     QImage render() { return form.panel().grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
@@ -123,7 +121,7 @@ void TestFacePanel::wrapsCaptionsAtSpaces()
 void TestFacePanel::markerIsRedOnItsRow()
 {
     Window w;
-    tuneTo(w.line, w.form, 14150000); // 20 m row, X 3360, from 2760 to 3240
+    tuneTo(w, 14150000); // 20 m row, X 3360, from 2760 to 3240
     const QImage image = w.render();
     QCOMPARE(at(image, 3360 - 8, 3000 - 150), red);
     QCOMPARE(at(image, 3360 - 8, 2760 + 30), red);
@@ -137,14 +135,14 @@ void TestFacePanel::markerIsRedOnItsRow()
 void TestFacePanel::shownNoteIsYellowHiddenNoteCoversNothing()
 {
     Window w;
-    tuneTo(w.line, w.form, 18107000); // lblAutoData6 shown, the other notes hidden
+    tuneTo(w, 18107000); // lblAutoData6 shown, the other notes hidden
     QImage image = w.render();
     // lblAutoData6: 1200, 3240, 3735 x 255; its right end has no text.
     QCOMPARE(at(image, 4400, 3250), paleYellow);
     // lblData5 (960, 3240) is hidden: its left part shows what lies beneath.
     QVERIFY(at(image, 975, 3250) != paleYellow);
 
-    tuneTo(w.line, w.form, 18103000); // lblData5 now, lblAutoData6 hidden again
+    tuneTo(w, 18103000); // lblData5 now, lblAutoData6 hidden again
     image = w.render();
     QVERIFY(at(image, 4400, 3250) != paleYellow);
     QCOMPARE(at(image, 2400, 3250), paleYellow);
@@ -154,7 +152,7 @@ void TestFacePanel::dotIsACircleCentredInItsBox()
 {
     Window w;
     QTest::mouseClick(w.form.findChild<QPushButton*>("Command2"), Qt::LeftButton); // plain grey
-    tuneTo(w.line, w.form, 1820000, '3'); // 160 m in CW: Shape27, box 960, 480, 135 x 255
+    tuneTo(w, 1820000, '3'); // 160 m in CW: Shape27, box 960, 480, 135 x 255
     const QImage image = w.render();
     QCOMPARE(at(image, 960 + 67, 600 - 30), QColor(0, 0, 255));
     // Between the box's top and the circle's top nothing is painted: the panel shows.
@@ -180,7 +178,7 @@ void TestFacePanel::pictureLiesUnderEverything()
 void TestFacePanel::textBoxesLieAboveEverything()
 {
     Window w;
-    tuneTo(w.line, w.form, 18107000); // lblAutoData6 reaches under Text1's corner
+    tuneTo(w, 18107000); // lblAutoData6 reaches under Text1's corner
     const QImage image = w.render();
     // Text1 starts at 4560, 3360: right of that and below, the note's yellow is covered.
     QCOMPARE(at(image, 4500, 3300), paleYellow);
@@ -190,7 +188,7 @@ void TestFacePanel::textBoxesLieAboveEverything()
 void TestFacePanel::data1LiesUnderTransparentScaleLabel()
 {
     Window w;
-    tuneTo(w.line, w.form, 3600000); // lblData1 shown: 1920, 840, 2775 x 255
+    tuneTo(w, 3600000); // lblData1 shown: 1920, 840, 2775 x 255
     const QImage image = w.render();
     // "1.9" (Label74, top 720) reaches into the note's top; its dark glyph pixels show on it.
     int dark = 0;
@@ -225,12 +223,12 @@ void TestFacePanel::unchangedTickPaintsNothing()
     Window w;
     w.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    tuneTo(w.line, w.form, 14070000);
+    tuneTo(w, 14070000);
     QTest::qWait(50);
     PaintCounter panel(&w.form.panel());
     PaintCounter text1(w.form.findChild<QLineEdit*>("Text1"));
     PaintCounter text2(w.form.findChild<QLineEdit*>("Text2"));
-    tuneTo(w.line, w.form, 14070000);
+    tuneTo(w, 14070000);
     QTest::qWait(50);
     QCOMPARE(panel.count, 0);
     QCOMPARE(text1.count, 0);
@@ -242,13 +240,13 @@ void TestFacePanel::movedMarkerRepaintsOnlyOldAndNewPlace()
     Window w;
     w.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    tuneTo(w.line, w.form, 7040000); // 40 m, no note... 7.040 is lblQRPCWRTTYDX1
-    tuneTo(w.line, w.form, 7050000); // no note on 40 m here
+    tuneTo(w, 7040000); // 40 m, no note... 7.040 is lblQRPCWRTTYDX1
+    tuneTo(w, 7050000); // no note on 40 m here
     QTest::qWait(50);
     const Line& marker = w.form.face().find<Line>("Line12");
     const QRect before = facepaint::toPixels(facepaint::lineBounds(marker));
     PaintCounter panel(&w.form.panel());
-    tuneTo(w.line, w.form, 14150000);
+    tuneTo(w, 14150000);
     QTest::qWait(50);
     const QRect after = facepaint::toPixels(facepaint::lineBounds(marker));
     QVERIFY(panel.count > 0);

@@ -35,14 +35,12 @@ bool isDark(const QColor& colour)
     return colour.lightness() < 100;
 }
 
-struct Window
+struct Window : ScriptedWindow
 {
-    ScriptedLine line;
-    Form1 form{line};
     Window() { form.load(); }
     QImage tunedTo(long hertz)
     {
-        tuneTo(line, form, hertz);
+        tuneTo(*this, hertz);
         return form.panel().grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 };

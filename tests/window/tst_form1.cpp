@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -36,8 +37,8 @@ private slots:
 
 void TestForm1::windowProperties()
 {
-    ScriptedLine line;
-    Form1 form(line);
+    ScriptedWindow window;
+    Form1& form = window.form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Transceiver Frequency Display"));
     QCOMPARE(form.size(), QSize(11040 / 15, 6945 / 15));
     QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -52,8 +53,9 @@ void TestForm1::windowProperties()
 
 void TestForm1::loadOpensThenStartsTimerAndLaysOutFace()
 {
-    ScriptedLine line;
-    Form1 form(line);
+    ScriptedWindow window;
+    ScriptedLine& line = window.line;
+    Form1& form = window.form;
     bool timerAtOpen = true;
     line.onCall = [&](const std::string& call) {
         if (call == "open")
@@ -85,8 +87,9 @@ void TestForm1::closingDisablesTimerBeforeClosingLine_data()
 void TestForm1::closingDisablesTimerBeforeClosingLine()
 {
     QFETCH(bool, byExitButton);
-    ScriptedLine line;
-    Form1 form(line);
+    ScriptedWindow window;
+    ScriptedLine& line = window.line;
+    Form1& form = window.form;
     form.load();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -105,14 +108,14 @@ void TestForm1::closingDisablesTimerBeforeClosingLine()
     QVERIFY(!form.face().timer1().enabled());
     // A tick after Unload asks the radio nothing.
     const std::size_t calls = line.log().size();
-    form.timer1Timer();
+    window.tick();
     QCOMPARE(line.log().size(), calls);
 }
 
 void TestForm1::lightsSwitchesBacklight()
 {
-    ScriptedLine line;
-    Form1 form(line);
+    ScriptedWindow window;
+    Form1& form = window.form;
     form.load();
     auto* lights = form.findChild<QPushButton*>("Command2");
     QCOMPARE(lights->text(), QStringLiteral("Lights on/off"));
@@ -126,10 +129,11 @@ void TestForm1::lightsSwitchesBacklight()
 
 void TestForm1::typedTextStaysUntilTickWritesIt()
 {
-    ScriptedLine line;
-    Form1 form(line);
+    ScriptedWindow window;
+    ScriptedLine& line = window.line;
+    Form1& form = window.form;
     form.load();
-    tuneTo(line, form, 14070000);
+    tuneTo(window, 14070000);
     auto* vfo = form.findChild<QLineEdit*>("Text2");
     auto* mode = form.findChild<QLineEdit*>("Text3");
     QCOMPARE(vfo->text(), QStringLiteral("VFO A"));
@@ -139,16 +143,15 @@ void TestForm1::typedTextStaysUntilTickWritesIt()
     line.answer("FR0;");
     line.answer("FA00014070000;");
     line.stayQuiet();
-    form.timer1Timer();
-    QCoreApplication::processEvents();
+    window.tick();
     QCOMPARE(vfo->text(), QStringLiteral("VFO A"));
     QCOMPARE(mode->text(), QStringLiteral("CWtyped"));
 }
 
 void TestForm1::focusOrderAndNoDefaultButton()
 {
-    ScriptedLine line;
-    Form1 form(line);
+    ScriptedWindow window;
+    Form1& form = window.form;
     form.load();
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -181,34 +184,45 @@ void TestForm1::failedOpenStillLaysOutFaceAndExplains()
 {
     QFETCH(int, error);
     QFETCH(QString, advice);
-    ScriptedLine line;
-    line.failOpenWith(error);
-    Form1 form(line);
+    ScriptedWindow window;
+    Form1& form = window.form;
+    window.line.failOpenWith(error);
     form.load();
     form.show();
     QVERIFY(form.openFailure().has_value());
-    QVERIFY(!form.face().timer1().enabled());
+    // The polling runs all the same: it is what tries the port again.
+    QVERIFY(form.face().timer1().enabled());
+    QVERIFY(window.polling.running());
     QVERIFY(!form.face().find<Shape>("Shape27").visible());
     QCOMPARE(form.face().find<Line>("ln20ph_all").x2(), 7360.0f);
     QCOMPARE(form.face().frame1().box().left, 100);
 
-    QMessageBox* box = nullptr;
+    QPointer<QMessageBox> box;
     QTRY_VERIFY((box = form.findChild<QMessageBox*>()) != nullptr && box->isVisible());
     QVERIFY(box->text().contains(QStringLiteral("/dev/fake")));
     QVERIFY(box->text().contains(QString::fromLocal8Bit(std::strerror(error))));
     QVERIFY2(box->text().contains(advice), qPrintable(box->text()));
+    QVERIFY2(box->text().contains(QStringLiteral("keeps trying")), qPrintable(box->text()));
 
-    // No tick ever asks the radio, and Exit still closes the window.
-    QTest::qWait(250);
-    QVERIFY(line.commands().empty());
+    // A later try that fails for another reason says so; the port opening closes the message.
+    const int other = error == ENOENT ? EACCES : ENOENT;
+    window.polling.reportFailure(other);
+    QCoreApplication::processEvents();
+    QVERIFY2(box->text().contains(QString::fromLocal8Bit(std::strerror(other))),
+             qPrintable(box->text()));
+    window.polling.reportOpened();
+    QTRY_VERIFY(box.isNull() || !box->isVisible());
+    QVERIFY(!form.openFailure());
+
     QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
     QVERIFY(!form.isVisible());
+    QVERIFY(!window.polling.running());
 }
 
 void TestForm1::resizingMovesNothing()
 {
-    ScriptedLine line;
-    Form1 form(line);
+    ScriptedWindow window;
+    Form1& form = window.form;
     form.load();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -1,0 +1,118 @@
+#include "pollworker.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// What the display shows as far as the handed-over answers made it. Compared before and after a
+// tick's answers, it tells whether handing them over would change anything.
+struct ShownAnswers
+{
+    std::optional<ReceiveVfo> vfo;
+    std::optional<double> frequency;
+    std::optional<ModeReading> mode;
+    std::optional<double> dialFrequency; // where the marker and notes were last placed
+
+    ShownAnswers after(const TickAnswers& answers) const
+    {
+        ShownAnswers next = *this;
+        if (answers.vfo)
+            next.vfo = answers.vfo;
+        if (answers.frequency)
+            next.frequency = answers.frequency;
+        if (answers.mode) {
+            next.mode = answers.mode;
+            next.dialFrequency = answers.frequency;
+        }
+        return next;
+    }
+    bool operator==(const ShownAnswers&) const = default;
+};
+
+} // namespace
+
+void PollWorker::start(PollListener& listener, std::chrono::milliseconds interval)
+{
+    stop();
+    m_stopping = false;
+    m_reportedError = 0;
+    m_thread = std::thread([this, &listener, interval] { run(listener, interval); });
+}
+
+void PollWorker::stop()
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_line.interruptWaits();
+    m_thread.join();
+}
+
+bool PollWorker::sleepUntil(Clock::time_point when)
+{
+    std::unique_lock lock(m_mutex);
+    return !m_wake.wait_until(lock, when, [this] { return m_stopping; });
+}
+
+bool PollWorker::stopRequested()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_stopping;
+}
+
+bool PollWorker::reopen(PollListener& listener)
+{
+    const auto failure = m_line.open();
+    if (failure) {
+        // Said once per reason: a port that stays absent costs the window nothing.
+        if (failure->error != m_reportedError) {
+            m_reportedError = failure->error;
+            listener.portFailed(*failure);
+        }
+        return false;
+    }
+    m_reportedError = 0;
+    listener.portOpened();
+    return true;
+}
+
+void PollWorker::run(PollListener& listener, std::chrono::milliseconds interval)
+{
+    ShownAnswers shown;
+    // The window has just tried to open the port: a tick, or the next try, is one interval away.
+    auto due = Clock::now() + (m_line.isOpen() ? interval : reopenInterval);
+    while (sleepUntil(due)) {
+        if (!m_line.isOpen()) {
+            if (reopen(listener)) {
+                shown = {}; // the radio behind the port may be another one
+                due = Clock::now();
+            } else {
+                due = Clock::now() + reopenInterval;
+            }
+            continue;
+        }
+
+        const TickAnswers answers = exchangeTick(m_line);
+        if (stopRequested())
+            break; // told to stop during the tick: its answers may be cut short
+        if (m_refresh.exchange(false))
+            shown = {};
+        const ShownAnswers next = shown.after(answers);
+        if (next != shown) {
+            listener.tickAnswered(answers);
+            shown = next;
+        }
+
+        if (m_line.isLost()) {
+            m_line.close();
+            due = Clock::now() + reopenInterval;
+            continue;
+        }
+        due = std::max(due + interval, Clock::now());
+    }
+}

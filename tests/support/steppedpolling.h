@@ -1,0 +1,43 @@
+#pragma once
+
+#include "polling.h"
+
+// Polling for window tests: no thread and no clock. Each step() runs one tick's exchanges on the
+// test's thread and hands every answer to the window, as the worker hands over a changing radio;
+// the window applies them once the test lets its event loop run.
+class SteppedPolling final : public Polling
+{
+public:
+    explicit SteppedPolling(SerialLine& line) : m_line(line) {}
+
+    void start(PollListener& listener, std::chrono::milliseconds) override
+    {
+        m_listener = &listener;
+    }
+    void stop() override { m_listener = nullptr; }
+    void refresh() override {}
+
+    bool running() const { return m_listener != nullptr; }
+    // One tick; nothing at all while the window has the polling stopped.
+    void step()
+    {
+        if (m_listener)
+            m_listener->tickAnswered(exchangeTick(m_line));
+    }
+
+    // What the worker tells the window about the port.
+    void reportOpened()
+    {
+        if (m_listener)
+            m_listener->portOpened();
+    }
+    void reportFailure(int error)
+    {
+        if (m_listener)
+            m_listener->portFailed(OpenFailure{"/dev/fake", error, "/dev/fake: scripted failure"});
+    }
+
+private:
+    SerialLine& m_line;
+    PollListener* m_listener = nullptr;
+};
