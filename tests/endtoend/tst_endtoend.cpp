@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
@@ -30,8 +32,10 @@ namespace {
 
 // Generous: a change reaches the screen within two ticks; CI machines are slow and shared.
 constexpr int followLimitMs = 3000;
-// Exit waits at most for the tick that is running, whose reply wait is bounded at about 200 ms.
-constexpr int exitLimitMs = 1500;
+// Exit abandons a running reply wait; generous, as CI machines are slow and shared.
+constexpr int exitLimitMs = 500;
+// The port is tried again once a second; a new radio is followed on the next try.
+constexpr int reopenLimitMs = 4000;
 // The click comes this long after the test lets the timer run, with a tick most likely waiting.
 constexpr auto clickDelay = 250ms;
 
@@ -66,9 +70,8 @@ const QString poweredOn =
 
 using Clock = std::chrono::steady_clock;
 
-// A mouse click as the window system delivers it: posted from outside while the window's thread
-// is busy, most likely inside a tick that is waiting for the radio, so it is handled only once
-// that tick has returned. Returns the moment the click was posted.
+// A mouse click as the window system delivers it: posted from outside, most likely while a tick
+// is waiting for the radio on the polling thread. Returns the moment the click was posted.
 std::future<Clock::time_point> clickFromOutside(QPushButton* button,
                                                 std::chrono::milliseconds after)
 {
@@ -127,6 +130,7 @@ private slots:
     void silentRadioLeavesDisplayAndExitStillCloses();
     void garbledAndCutRepliesAreSurvivedAndRecoveredFrom();
     void hangUpNeitherCrashesNorSpins();
+    void pollingStartsWhenThePortAppears();
 
 private:
     // Closes the window with Exit while ticks are running and checks the line was let go.
@@ -294,6 +298,41 @@ void TestEndToEnd::hangUpNeitherCrashesNorSpins()
 
     QVERIFY(m_form->face().timer1().enabled());
     QCOMPARE(shown(*m_form), poweredOn);
+
+    // Another radio on the same path, as when the cable goes back in: followed without a restart.
+    QVERIFY(m_radio.start(m_dir.filePath("radio"), 5ms));
+    QElapsedTimer sinceReplug;
+    sinceReplug.start();
+    QVERIFY(m_radio.send("freq 3.573000\nmode USB"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_form),
+                              "VFO A | 3.57300 | USB | marker x 1820.00/1820.00 y 960-1440 | "
+                              "notes  | dots off off",
+                              reopenLimitMs);
+    qInfo("the new radio was followed %lld ms after it appeared", qlonglong(sinceReplug.elapsed()));
+    exitPromptly();
+}
+
+void TestEndToEnd::pollingStartsWhenThePortAppears()
+{
+    cleanup();
+    const QString link = m_dir.filePath("later");
+    m_line = std::make_unique<PosixSerialLine>(QFile::encodeName(link).toStdString());
+    m_polling = std::make_unique<PollWorker>(*m_line);
+    m_form = std::make_unique<Form1>(*m_line, *m_polling);
+    m_form->load();
+    m_form->show();
+    QVERIFY(m_form->openFailure());
+    QPointer<QMessageBox> message;
+    QTRY_VERIFY((message = m_form->findChild<QMessageBox*>()) != nullptr);
+
+    QTest::qWait(2000);
+    QVERIFY(m_radio.start(link, 5ms));
+    QElapsedTimer sincePlugged;
+    sincePlugged.start();
+    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_form), poweredOn, reopenLimitMs);
+    qInfo("polling started %lld ms after the port appeared", qlonglong(sincePlugged.elapsed()));
+    QTRY_VERIFY(message.isNull() || !message->isVisible());
+    QVERIFY(!m_form->openFailure());
     exitPromptly();
 }
 

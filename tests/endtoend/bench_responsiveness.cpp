@@ -1,0 +1,198 @@
+// How the window answers its operator while the radio answers, is silent and is lost (the
+// simulator hung up), and what the display costs meanwhile. Prints figures; asserts nothing.
+//
+//  - Input delay: another thread posts a click on "Lights on/off" at random moments, as the
+//    window system delivers one; the delay runs from posting it to the button's clicked signal.
+//  - CPU share: user + system time of this process over a stretch with no input.
+//  - Wake-ups per tick: voluntary context switches of all the process's threads (from
+//    /proc/self/task/*/status) over the same stretch, per 100 ms tick.
+//
+// The window system is whatever QT_QPA_PLATFORM says: offscreen, or xcb under xvfb-run.
+#include "form1.h"
+#include "pollworker.h"
+#include "posixserialline.h"
+#include "radiosimprocess.h"
+#include "rundisplay.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <ctime>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Millis = std::chrono::duration<double, std::milli>;
+
+namespace {
+
+constexpr auto quietStretch = 10s;
+constexpr auto tick = 100ms;
+constexpr int clicks = 150;
+
+// Runs the event loop for `span`, or until `done` holds (checked every 10 ms).
+template <typename Done> void runEventsUntil(std::chrono::milliseconds span, Done done)
+{
+    const auto giveUp = Clock::now() + span;
+    while (!done() && Clock::now() < giveUp) {
+        QEventLoop loop;
+        QTimer::singleShot(10ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+// The event loop alone for `span`: one timer, so the figures are the display's own.
+void runEventsFor(std::chrono::milliseconds span)
+{
+    QEventLoop loop;
+    QTimer::singleShot(span, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+std::chrono::nanoseconds processCpuTime()
+{
+    timespec used{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
+
+long voluntarySwitches()
+{
+    long total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                total += std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return total;
+}
+
+void measureCost(const char* state)
+{
+    const long switchesBefore = voluntarySwitches();
+    const auto cpuBefore = processCpuTime();
+    const auto started = Clock::now();
+    runEventsFor(std::chrono::duration_cast<std::chrono::milliseconds>(quietStretch));
+    const double elapsed = Millis(Clock::now() - started).count();
+    const double cpu = Millis(processCpuTime() - cpuBefore).count();
+    const double ticks = elapsed / Millis(tick).count();
+    std::printf("%-10s CPU %.2f %% of one core, %.1f wake-ups per tick\n", state,
+                100.0 * cpu / elapsed, double(voluntarySwitches() - switchesBefore) / ticks);
+}
+
+void measureInputDelay(const char* state, QPushButton* button)
+{
+    std::mutex mutex;
+    std::vector<Clock::time_point> posted;
+    std::vector<double> delays;
+    const auto connection = QObject::connect(button, &QPushButton::clicked, button, [&] {
+        const auto handled = Clock::now();
+        const std::lock_guard lock(mutex);
+        if (delays.size() < posted.size())
+            delays.push_back(Millis(handled - posted[delays.size()]).count());
+    });
+    std::atomic<bool> done = false;
+    std::thread clicker([&] {
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> pause(30, 90);
+        const QPointF centre = QRectF(button->rect()).center();
+        for (int i = 0; i < clicks; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+            {
+                const std::lock_guard lock(mutex);
+                posted.push_back(Clock::now());
+            }
+            QCoreApplication::postEvent(button,
+                                        new QMouseEvent(QEvent::MouseButtonPress, centre,
+                                                        button->mapToGlobal(centre), Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(button,
+                                        new QMouseEvent(QEvent::MouseButtonRelease, centre,
+                                                        button->mapToGlobal(centre), Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+        }
+        done = true;
+    });
+    runEventsUntil(60s, [&] {
+        const std::lock_guard lock(mutex);
+        return done && delays.size() == posted.size();
+    });
+    clicker.join();
+    QObject::disconnect(connection);
+
+    std::sort(delays.begin(), delays.end());
+    if (delays.empty()) {
+        std::printf("%-10s no click was handled\n", state);
+        return;
+    }
+    const auto at = [&delays](double share) {
+        return delays[std::min(delays.size() - 1, std::size_t(share * double(delays.size())))];
+    };
+    std::printf("%-10s input delay p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu clicks)\n", state,
+                at(0.5), at(0.99), delays.back(), delays.size());
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    loadFaceResources();
+    QTemporaryDir dir;
+    const QString link = dir.filePath("radio");
+    RadioSimProcess radio;
+    if (!radio.start(link, 5ms)) {
+        std::fprintf(stderr, "the simulator did not start\n");
+        return 1;
+    }
+    PosixSerialLine line(QFile::encodeName(link).toStdString());
+    PollWorker polling(line);
+    Form1 form(line, polling);
+    form.load();
+    form.show();
+    auto* text1 = form.findChild<QLineEdit*>("Text1");
+    runEventsUntil(5s, [&] { return text1->text() == "14.07000"; });
+    if (text1->text() != "14.07000") {
+        std::fprintf(stderr, "the display never showed the simulator's frequency\n");
+        return 1;
+    }
+    auto* lights = form.findChild<QPushButton*>("Command2");
+
+    std::printf("radio answering after 5 ms, then silent, then hung up; %lld s without input "
+                "per state, then %d clicks\n",
+                static_cast<long long>(quietStretch.count()), clicks);
+    measureCost("answering");
+    measureInputDelay("answering", lights);
+
+    radio.send("silent on");
+    runEventsFor(1s);
+    measureCost("silent");
+    measureInputDelay("silent", lights);
+
+    radio.send("hangup");
+    radio.waitForExit();
+    runEventsFor(1s);
+    measureCost("lost");
+    measureInputDelay("lost", lights);
+    return 0;
+}
