@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int timer1IntervalMs = 100;
-
 // A note box carries the caption of its entry in the note table.
 std::string_view noteCaption(std::string_view name)
 {
@@ -53,9 +51,9 @@ DialFace::DialFace()
         m_owned.push_back(makeElement(item));
         m_stack.push_back(m_owned.back().get());
     }
-    for (const FaceTextBox& box : faceTextBoxes()) {
+    for (const FaceTextBox& box : faceReadouts()) {
         auto text = std::make_unique<TextBox>(box.name, box.box, box.text, box.style);
-        m_textBoxes.push_back(text.get());
+        m_readouts.push_back(text.get());
         m_owned.push_back(std::move(text));
     }
     for (const FaceButton& button : faceButtons()) {
@@ -63,12 +61,22 @@ DialFace::DialFace()
         m_buttons.push_back(made.get());
         m_owned.push_back(std::move(made));
     }
-    auto frame = std::make_unique<Panel>("Frame1", frameCreated, colours::grey);
-    m_frame1 = frame.get();
-    m_owned.push_back(std::move(frame));
-    auto timer = std::make_unique<Timer>("Timer1", timer1IntervalMs);
-    m_timer1 = timer.get();
+    auto panel = std::make_unique<Panel>(facenames::panel, panelCreated, colours::grey);
+    m_panel = panel.get();
+    m_owned.push_back(std::move(panel));
+    auto timer = std::make_unique<Timer>(facenames::pollTimer, pollIntervalMs);
+    m_pollTimer = timer.get();
     m_owned.push_back(std::move(timer));
+
+    m_frequencyReadout = &find<TextBox>(facenames::frequencyReadout);
+    m_vfoReadout = &find<TextBox>(facenames::vfoReadout);
+    m_modeReadout = &find<TextBox>(facenames::modeReadout);
+    m_marker = &find<Line>(facenames::marker);
+    m_backlight = &find<Image>(facenames::backlight);
+    m_lightsButton = &find<Button>(facenames::lightsButton);
+    m_exitButton = &find<Button>(facenames::exitButton);
+    for (std::string_view dot : faceModeDots())
+        m_modeDots.push_back(&find<Shape>(dot));
 }
 
 Element& DialFace::element(std::string_view name) const

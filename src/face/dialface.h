@@ -9,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
-// Every display element of the window, created with its initial values from the face data, and
-// looked up by name. Owns the elements for the life of the window.
+// Every display element of the window, created with its initial values from the face data. The
+// elements the code addresses one by one are resolved once, here, and reached by type; the rest
+// are looked up by name. Owns the elements for the life of the window.
 class DialFace
 {
 public:
@@ -18,11 +19,20 @@ public:
 
     // The drawn elements of the panel, top of the stack first.
     std::span<Element* const> stack() const { return m_stack; }
-    std::span<TextBox* const> textBoxes() const { return m_textBoxes; }
+    std::span<TextBox* const> readouts() const { return m_readouts; }
     std::span<Button* const> buttons() const { return m_buttons; }
+    // In the order the window's Load hides them.
+    std::span<Shape* const> modeDots() const { return m_modeDots; }
 
-    Panel& frame1() { return *m_frame1; }
-    Timer& timer1() { return *m_timer1; }
+    Panel& panel() const { return *m_panel; }
+    Timer& pollTimer() const { return *m_pollTimer; }
+    TextBox& frequencyReadout() const { return *m_frequencyReadout; }
+    TextBox& vfoReadout() const { return *m_vfoReadout; }
+    TextBox& modeReadout() const { return *m_modeReadout; }
+    Line& marker() const { return *m_marker; }
+    Image& backlight() const { return *m_backlight; }
+    Button& lightsButton() const { return *m_lightsButton; }
+    Button& exitButton() const { return *m_exitButton; }
 
     // The element of that name and kind; throws std::out_of_range when there is none.
     Element& element(std::string_view name) const;
@@ -40,10 +50,18 @@ public:
 private:
     std::vector<std::unique_ptr<Element>> m_owned;
     std::vector<Element*> m_stack;
-    std::vector<TextBox*> m_textBoxes;
+    std::vector<TextBox*> m_readouts;
     std::vector<Button*> m_buttons;
-    Panel* m_frame1 = nullptr;
-    Timer* m_timer1 = nullptr;
+    std::vector<Shape*> m_modeDots;
+    Panel* m_panel = nullptr;
+    Timer* m_pollTimer = nullptr;
+    TextBox* m_frequencyReadout = nullptr;
+    TextBox* m_vfoReadout = nullptr;
+    TextBox* m_modeReadout = nullptr;
+    Line* m_marker = nullptr;
+    Image* m_backlight = nullptr;
+    Button* m_lightsButton = nullptr;
+    Button* m_exitButton = nullptr;
 };
 
 // Sets the end points of the segment lines and ticks of the rows from 160 m to 10 m.

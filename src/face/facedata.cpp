@@ -41,7 +41,7 @@ constexpr auto stack = std::to_array<FaceItem>({
     bandLabel("Label64", "40", 120, row40, 255),
     bandLabel("Label63", "160", 0, row160, 375),
     // The marker lies over every note.
-    line("Line12", {1200, 2160, 1200, 2640}, red, 2),
+    line(facenames::marker, {1200, 2160, 1200, 2640}, red, 2),
     note("lblRepeaterOut1", 6720, 5640, 2415),
     note("lblFMSimplex1", 6360, 5640, 1455),
     note("lblRepeaterIn1", 5520, 5640, 2295),
@@ -256,22 +256,33 @@ constexpr auto stack = std::to_array<FaceItem>({
     segment("ln15ph_all", row15, all, phone),
     note("lblData1", 1920, 840, 2775, Alignment::Centre),
     note("lblData4", 1920, 2640, 1575),
-    image("Image1", {0, 240, 11160, 6600}),
+    image(facenames::backlight, {0, 240, 11160, 6600}),
 });
 
-constexpr auto textBoxes = std::to_array<FaceTextBox>({
-    {"Text1",
+constexpr auto readouts = std::to_array<FaceTextBox>({
+    {facenames::frequencyReadout,
      {4560, 3360, 1695, 495},
      "10.14000",
      {{18, true}, Alignment::Right, BorderStyle::Single}},
-    {"Text2", {7680, 3480, 975, 285}, "Text2", {{9.75, true}, Alignment::Left, BorderStyle::None}},
-    {"Text3", {8760, 3480, 615, 285}, "Text3", {{9.75, true}, Alignment::Left, BorderStyle::None}},
+    {facenames::vfoReadout,
+     {7680, 3480, 975, 285},
+     "Text2",
+     {{9.75, true}, Alignment::Left, BorderStyle::None}},
+    {facenames::modeReadout,
+     {8760, 3480, 615, 285},
+     "Text3",
+     {{9.75, true}, Alignment::Left, BorderStyle::None}},
 });
 
 constexpr auto buttons = std::to_array<FaceButton>({
-    {"Command2", {7920, 5880, 1215, 375}, "Lights on/off"},
-    {"Command1", {9240, 5880, 1215, 375}, "Exit"},
+    {facenames::lightsButton, {7920, 5880, 1215, 375}, "Lights on/off"},
+    {facenames::exitButton, {9240, 5880, 1215, 375}, "Exit"},
 });
+
+constexpr std::array<std::string_view, 20> modeDots{
+    "Shape1",  "Shape2",  "Shape3",  "Shape4",  "Shape5",  "Shape6",  "Shape8",
+    "Shape9",  "Shape10", "Shape11", "Shape12", "Shape13", "Shape14", "Shape15",
+    "Shape16", "Shape17", "Shape18", "Shape27", "Shape28", "Shape29"};
 
 } // namespace
 
@@ -280,12 +291,17 @@ std::span<const FaceItem> faceStack()
     return stack;
 }
 
-std::span<const FaceTextBox> faceTextBoxes()
+std::span<const FaceTextBox> faceReadouts()
 {
-    return textBoxes;
+    return readouts;
 }
 
 std::span<const FaceButton> faceButtons()
 {
     return buttons;
+}
+
+std::span<const std::string_view> faceModeDots()
+{
+    return modeDots;
 }

@@ -40,13 +40,33 @@ struct FaceButton
     std::string_view caption;
 };
 
-std::span<const FaceTextBox> faceTextBoxes(); // Text1, Text2, Text3
-std::span<const FaceButton> faceButtons();    // Command2, Command1
+std::span<const FaceTextBox> faceReadouts(); // frequency, VFO, mode
+std::span<const FaceButton> faceButtons();   // lights, exit
 
-// The panel Frame1 as the window creates it (Load moves it to 100, 100).
-inline constexpr TwipRect frameCreated{120, 0, 10815, 6855};
-inline constexpr int frameLoadedLeft = 100;
-inline constexpr int frameLoadedTop = 100;
+// The twenty mode dots, in the order the window's Load hides them.
+std::span<const std::string_view> faceModeDots();
+
+// The names of the elements that the code addresses one by one. They are the elements' names in
+// the face data; DialFace resolves each once, and everything else reaches them by type.
+namespace facenames {
+inline constexpr std::string_view panel = "Frame1";
+inline constexpr std::string_view pollTimer = "Timer1";
+inline constexpr std::string_view frequencyReadout = "Text1";
+inline constexpr std::string_view vfoReadout = "Text2";
+inline constexpr std::string_view modeReadout = "Text3";
+inline constexpr std::string_view marker = "Line12";
+inline constexpr std::string_view backlight = "Image1";
+inline constexpr std::string_view lightsButton = "Command2";
+inline constexpr std::string_view exitButton = "Command1";
+} // namespace facenames
+
+// The face panel as the window creates it (Load moves it to 100, 100).
+inline constexpr TwipRect panelCreated{120, 0, 10815, 6855};
+inline constexpr int panelLoadedLeft = 100;
+inline constexpr int panelLoadedTop = 100;
+
+// Ten times a second the poll timer fires while it is enabled.
+inline constexpr int pollIntervalMs = 100;
 
 // The window's client area.
 inline constexpr int clientWidth = 11040;

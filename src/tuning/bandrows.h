@@ -16,8 +16,8 @@ struct BandRow
     bool upperInclusive;
     double baseFrequency;
     double markerScale;
-    int markerTop;             // twips, Line12.Y1 on this row
-    int markerBottom;          // twips, Line12.Y2 on this row
+    int markerTop;             // twips, the marker's upper end on this row
+    int markerBottom;          // twips, the marker's lower end on this row
     std::string_view cwDot;    // first dot of the pair (the CW dot on 160 m); empty on 6 m
     std::string_view otherDot; // second dot of the pair
 };
@@ -28,12 +28,13 @@ extern const std::array<BandRow, 11> bandRows;
 // precision and rounded once to single precision. Offset is MHz above the row's base.
 float dialX(double offsetMhz, double markerScale);
 
-// The elements the marker step writes, resolved once by name.
+// The elements the marker step writes, resolved once: the red marker line and the 160 m row's
+// pair of mode dots.
 struct TuningMarker
 {
-    Line& line;      // Line12
-    Shape& cwDot;    // Shape27
-    Shape& otherDot; // Shape28
+    Line& line;
+    Shape& cwDot;
+    Shape& otherDot;
 };
 
 // Selects the band row that holds the frequency, moves the marker onto it and lights the 160 m

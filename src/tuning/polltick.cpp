@@ -47,7 +47,7 @@ TickAnswers exchangeTick(SerialLine& line)
 
 void applyTick(const TickAnswers& answers, const TickDisplay& display)
 {
-    if (!display.timer1.enabled() || !answers.vfo)
+    if (!display.pollTimer.enabled() || !answers.vfo)
         return;
 
     TuningReading reading;
@@ -55,19 +55,19 @@ void applyTick(const TickAnswers& answers, const TickDisplay& display)
     reading.frequencyCommand = answers.vfo->frequencyCommand;
     // Shown even when the frequency went unanswered, so the operator still sees the VFO the
     // radio reported.
-    display.text2.setText(reading.vfoText);
+    display.vfoReadout.setText(reading.vfoText);
 
     if (!answers.frequency)
         return;
     reading.frequency = *answers.frequency;
 
-    display.text1.setText(frequencyText(reading.frequency));
+    display.frequencyReadout.setText(frequencyText(reading.frequency));
     const std::size_t width =
         reading.frequency < narrowBelowMhz ? narrowReadoutWidth : readoutWidth;
     // Padded in the readout itself, one zero per pass, reading back what it holds each time.
-    while (display.text1.text().size() < width)
-        display.text1.setText(display.text1.text() + "0");
-    reading.frequencyReadoutText = display.text1.text();
+    while (display.frequencyReadout.text().size() < width)
+        display.frequencyReadout.setText(display.frequencyReadout.text() + "0");
+    reading.frequencyReadoutText = display.frequencyReadout.text();
 
     const double markerScale = fullMarkerScale;
 
@@ -75,7 +75,7 @@ void applyTick(const TickAnswers& answers, const TickDisplay& display)
         return;
     reading.modeText = answers.mode->modeText;
     reading.modeClass = answers.mode->modeClass;
-    display.text3.setText(reading.modeText);
+    display.modeReadout.setText(reading.modeText);
 
     // The dial follows the number, never the padded text.
     PlaceTuningMarker(reading.frequency, reading.modeClass, markerScale, display.marker);
@@ -84,7 +84,7 @@ void applyTick(const TickAnswers& answers, const TickDisplay& display)
 
 void PollTick::run()
 {
-    if (!m_display.timer1.enabled())
+    if (!m_display.pollTimer.enabled())
         return;
     applyTick(exchangeTick(m_line), m_display);
 }

@@ -23,13 +23,13 @@ struct TuningReading
     std::string_view modeClass;
 };
 
-// The elements a tick reads and writes, resolved once by name.
+// The elements a tick reads and writes, resolved once.
 struct TickDisplay
 {
-    Timer& timer1;
-    TextBox& text1; // frequency readout
-    TextBox& text2; // VFO
-    TextBox& text3; // mode
+    Timer& pollTimer;
+    TextBox& frequencyReadout;
+    TextBox& vfoReadout;
+    TextBox& modeReadout;
     TuningMarker marker;
     NoteLabels notes;
 };
@@ -55,10 +55,10 @@ TickAnswers exchangeTick(SerialLine& line);
 
 // The tick's writes, in order, for as far as the radio answered: the VFO readout, the frequency
 // readout padded in place, the mode readout, then the marker and the notes. Nothing at all while
-// Timer1 is disabled.
+// the poll timer is disabled.
 void applyTick(const TickAnswers& answers, const TickDisplay& display);
 
-// The handler of Timer1 on one thread: the exchanges, then the writes.
+// One firing of the poll timer on one thread: the exchanges, then the writes.
 class PollTick
 {
 public:

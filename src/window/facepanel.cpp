@@ -33,7 +33,7 @@ FacePanel::FacePanel(DialFace& face, QWidget* parent)
     : QWidget(parent), m_face(face), m_backlight(QStringLiteral(":/backlight.jpg"))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    const TwipRect& box = face.frame1().box();
+    const TwipRect& box = face.panel().box();
     setFixedSize(qRound(box.width / twipsPerPixel), qRound(box.height / twipsPerPixel));
 
     const auto stack = face.stack();
@@ -69,9 +69,9 @@ void FacePanel::paintEvent(QPaintEvent* event)
     const QRectF dirty(QPointF(event->rect().topLeft()) * twipsPerPixel,
                        QSizeF(event->rect().size()) * twipsPerPixel);
 
-    const Panel& frame = m_face.frame1();
-    paintPanel(painter, QRectF(0, 0, frame.box().width, frame.box().height),
-               toColour(frame.backColour()));
+    const Panel& panel = m_face.panel();
+    paintPanel(painter, QRectF(0, 0, panel.box().width, panel.box().height),
+               toColour(panel.backColour()));
 
     const auto stack = m_face.stack();
     for (std::size_t i = stack.size(); i-- > 0;) {

@@ -11,7 +11,7 @@
 class DialFace;
 class Element;
 
-// The face panel Frame1: paints its labels, lines, shapes and the backlight picture from the
+// The face panel: paints its labels, lines, shapes and the backlight picture from the
 // element data, bottom of the stack first. The readouts and buttons are child widgets on it and
 // so lie above everything it paints.
 class FacePanel final : public QWidget

@@ -1,6 +1,6 @@
 #include "rundisplay.h"
 
-#include "form1.h"
+#include "dialwindow.h"
 #include "pollworker.h"
 #include "posixserialline.h"
 
@@ -28,8 +28,8 @@ int runDisplay(int argc, char* argv[], const char* device)
     loadFaceResources();
     PosixSerialLine line(device);
     PollWorker polling(line);
-    Form1 form(line, polling);
-    form.load();
-    form.show();
+    DialWindow window(line, polling);
+    window.load();
+    window.show();
     return QApplication::exec();
 }

@@ -9,7 +9,7 @@
 //
 // The window system is whatever QT_QPA_PLATFORM says (the demo inherits it): offscreen, or xcb
 // under xvfb-run for a real X server.
-#include "form1.h"
+#include "dialwindow.h"
 #include "pollworker.h"
 #include "posixserialline.h"
 #include "radiosimprocess.h"
@@ -197,16 +197,16 @@ bool measureLatency(int changes)
 
     PosixSerialLine line(QFile::encodeName(link).toStdString());
     PollWorker polling(line);
-    Form1 form(line, polling);
-    form.load();
-    form.show();
-    auto* text1 = form.findChild<QLineEdit*>("Text1");
-    runEventsFor(showLimit, [&] { return text1->text() == "14.07000"; });
-    if (text1->text() != "14.07000") {
+    DialWindow window(line, polling);
+    window.load();
+    window.show();
+    auto* frequency = window.findChild<QLineEdit*>("Text1");
+    runEventsFor(showLimit, [&] { return frequency->text() == "14.07000"; });
+    if (frequency->text() != "14.07000") {
         std::fprintf(stderr, "the display never showed the simulator's frequency\n");
         return finish(false);
     }
-    QObject::connect(text1, &QLineEdit::textChanged, text1,
+    QObject::connect(frequency, &QLineEdit::textChanged, frequency,
                      [&tuner](const QString& text) { tuner.shown(text); });
     tuner.go();
     runEventsFor(std::chrono::duration_cast<std::chrono::milliseconds>(changes * (showLimit + 1s)),

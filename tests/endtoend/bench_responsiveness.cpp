@@ -8,7 +8,7 @@
 //    /proc/self/task/*/status) over the same stretch, per 100 ms tick.
 //
 // The window system is whatever QT_QPA_PLATFORM says: offscreen, or xcb under xvfb-run.
-#include "form1.h"
+#include "dialwindow.h"
 #include "pollworker.h"
 #include "posixserialline.h"
 #include "radiosimprocess.h"
@@ -167,16 +167,16 @@ int main(int argc, char* argv[])
     }
     PosixSerialLine line(QFile::encodeName(link).toStdString());
     PollWorker polling(line);
-    Form1 form(line, polling);
-    form.load();
-    form.show();
-    auto* text1 = form.findChild<QLineEdit*>("Text1");
-    runEventsUntil(5s, [&] { return text1->text() == "14.07000"; });
-    if (text1->text() != "14.07000") {
+    DialWindow window(line, polling);
+    window.load();
+    window.show();
+    auto* frequency = window.findChild<QLineEdit*>("Text1");
+    runEventsUntil(5s, [&] { return frequency->text() == "14.07000"; });
+    if (frequency->text() != "14.07000") {
         std::fprintf(stderr, "the display never showed the simulator's frequency\n");
         return 1;
     }
-    auto* lights = form.findChild<QPushButton*>("Command2");
+    auto* lights = window.findChild<QPushButton*>("Command2");
 
     std::printf("radio answering after 5 ms, then silent, then hung up; %lld s without input "
                 "per state, then %d clicks\n",

@@ -2,7 +2,7 @@
 // poll timer, the POSIX serial line and the CAT exchanges, with the simulator tuned from its
 // standard input while the timer runs as it does for the operator.
 #include "bandplannotes.h"
-#include "form1.h"
+#include "dialwindow.h"
 #include "pollworker.h"
 #include "posixserialline.h"
 #include "radiosimprocess.h"
@@ -41,12 +41,12 @@ constexpr auto clickDelay = 250ms;
 
 // What the operator sees, in one line so that a failure shows every difference at once:
 // the three readouts as painted, the marker, the lit notes and the two 160 m mode dots.
-QString shown(Form1& form)
+QString shown(DialWindow& window)
 {
-    const auto readout = [&form](const char* name) {
-        return form.findChild<QLineEdit*>(name)->text();
+    const auto readout = [&window](const char* name) {
+        return window.findChild<QLineEdit*>(name)->text();
     };
-    DialFace& face = form.face();
+    DialFace& face = window.face();
     const Line& marker = face.find<Line>("Line12");
     QStringList notes;
     for (const BandPlanNote& note : bandPlanNotes) {
@@ -140,7 +140,7 @@ private:
     RadioSimProcess m_radio;
     std::unique_ptr<PosixSerialLine> m_line;
     std::unique_ptr<PollWorker> m_polling;
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<DialWindow> m_window;
 };
 
 void TestEndToEnd::init()
@@ -150,18 +150,18 @@ void TestEndToEnd::init()
     QVERIFY(m_radio.start(link, 5ms));
     m_line = std::make_unique<PosixSerialLine>(QFile::encodeName(link).toStdString());
     m_polling = std::make_unique<PollWorker>(*m_line);
-    m_form = std::make_unique<Form1>(*m_line, *m_polling);
-    m_form->load();
-    QVERIFY(!m_form->openFailure());
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_window = std::make_unique<DialWindow>(*m_line, *m_polling);
+    m_window->load();
+    QVERIFY(!m_window->openFailure());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     // The first answered tick replaces the texts the window was built with.
-    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_form), poweredOn, followLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_window), poweredOn, followLimitMs);
 }
 
 void TestEndToEnd::cleanup()
 {
-    m_form.reset();
+    m_window.reset();
     m_polling.reset();
     m_line.reset();
     m_radio.stop();
@@ -170,8 +170,8 @@ void TestEndToEnd::cleanup()
 void TestEndToEnd::exitPromptly()
 {
     HideWatch watch;
-    m_form->installEventFilter(&watch);
-    auto posted = clickFromOutside(m_form->findChild<QPushButton*>("Command1"), clickDelay);
+    m_window->installEventFilter(&watch);
+    auto posted = clickFromOutside(m_window->findChild<QPushButton*>("Command1"), clickDelay);
     QTRY_VERIFY_WITH_TIMEOUT(watch.hiddenAt().has_value(), int(clickDelay.count()) + exitLimitMs);
     const Clock::time_point clickedAt = posted.get();
     const auto answered =
@@ -179,8 +179,8 @@ void TestEndToEnd::exitPromptly()
     qInfo("Exit closed the window %lld ms after the click", qlonglong(answered.count()));
     QVERIFY2(answered < std::chrono::milliseconds(exitLimitMs),
              qPrintable(QString::number(answered.count()) + " ms"));
-    QVERIFY(!m_form->isVisible());
-    QVERIFY(!m_form->face().timer1().enabled());
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(!m_window->face().pollTimer().enabled());
     QVERIFY(!m_line->isOpen());
 }
 
@@ -223,7 +223,7 @@ void TestEndToEnd::followsTheRadio()
     QFETCH(QByteArray, tuning);
     QFETCH(QString, expected);
     QVERIFY(m_radio.send(tuning));
-    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_form), expected, followLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_window), expected, followLimitMs);
 }
 
 void TestEndToEnd::silentRadioLeavesDisplayAndExitStillCloses()
@@ -234,12 +234,12 @@ void TestEndToEnd::silentRadioLeavesDisplayAndExitStillCloses()
     QVERIFY(m_radio.send("freq 7.000000\nmode USB"));
     // About five ticks, every one of them timing out.
     QTest::qWait(1000);
-    QCOMPARE(shown(*m_form), poweredOn);
-    QVERIFY(m_form->face().timer1().enabled());
+    QCOMPARE(shown(*m_window), poweredOn);
+    QVERIFY(m_window->face().pollTimer().enabled());
 
     // Replies that come late after those time-outs must not be taken for the next ones.
     QVERIFY(m_radio.send("silent off"));
-    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_form),
+    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_window),
                               "VFO A | 7.00000 | USB | marker x 360.00/360.00 y 1560-2040 | "
                               "notes  | dots off off",
                               followLimitMs);
@@ -256,7 +256,7 @@ void TestEndToEnd::garbledAndCutRepliesAreSurvivedAndRecoveredFrom()
     // frequency or mode reply must never reach the screen.
     QSet<QString> painted;
     for (const char* name : {"Text1", "Text2", "Text3"}) {
-        connect(m_form->findChild<QLineEdit*>(name), &QLineEdit::textChanged, this,
+        connect(m_window->findChild<QLineEdit*>(name), &QLineEdit::textChanged, this,
                 [&painted, name](const QString& text) { painted << name + (" " + text); });
     }
     // A bad reply spoils one exchange; spaced over ticks so that each spoils a different one.
@@ -271,9 +271,9 @@ void TestEndToEnd::garbledAndCutRepliesAreSurvivedAndRecoveredFrom()
     const QSet<QString> unexpected = painted - allowed;
     QVERIFY2(unexpected.isEmpty(), qPrintable(QStringList(unexpected.values()).join("; ")));
 
-    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_form), poweredOn, followLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_window), poweredOn, followLimitMs);
     QVERIFY(m_radio.send("freq 21.074000"));
-    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_form),
+    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_window),
                               "VFO A | 21.07400 | CW | marker x 1840.00/1840.00 y 3960-4440 | "
                               "notes lblData6 | dots off off",
                               followLimitMs);
@@ -296,15 +296,15 @@ void TestEndToEnd::hangUpNeitherCrashesNorSpins()
     qInfo("CPU after the hang-up: %.1f %% of one core", cpuShare * 100);
     QVERIFY2(cpuShare < 0.3, qPrintable(QString::number(cpuShare * 100, 'f', 1) + " %"));
 
-    QVERIFY(m_form->face().timer1().enabled());
-    QCOMPARE(shown(*m_form), poweredOn);
+    QVERIFY(m_window->face().pollTimer().enabled());
+    QCOMPARE(shown(*m_window), poweredOn);
 
     // Another radio on the same path, as when the cable goes back in: followed without a restart.
     QVERIFY(m_radio.start(m_dir.filePath("radio"), 5ms));
     QElapsedTimer sinceReplug;
     sinceReplug.start();
     QVERIFY(m_radio.send("freq 3.573000\nmode USB"));
-    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_form),
+    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_window),
                               "VFO A | 3.57300 | USB | marker x 1820.00/1820.00 y 960-1440 | "
                               "notes  | dots off off",
                               reopenLimitMs);
@@ -318,21 +318,21 @@ void TestEndToEnd::pollingStartsWhenThePortAppears()
     const QString link = m_dir.filePath("later");
     m_line = std::make_unique<PosixSerialLine>(QFile::encodeName(link).toStdString());
     m_polling = std::make_unique<PollWorker>(*m_line);
-    m_form = std::make_unique<Form1>(*m_line, *m_polling);
-    m_form->load();
-    m_form->show();
-    QVERIFY(m_form->openFailure());
+    m_window = std::make_unique<DialWindow>(*m_line, *m_polling);
+    m_window->load();
+    m_window->show();
+    QVERIFY(m_window->openFailure());
     QPointer<QMessageBox> message;
-    QTRY_VERIFY((message = m_form->findChild<QMessageBox*>()) != nullptr);
+    QTRY_VERIFY((message = m_window->findChild<QMessageBox*>()) != nullptr);
 
     QTest::qWait(2000);
     QVERIFY(m_radio.start(link, 5ms));
     QElapsedTimer sincePlugged;
     sincePlugged.start();
-    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_form), poweredOn, reopenLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_window), poweredOn, reopenLimitMs);
     qInfo("polling started %lld ms after the port appeared", qlonglong(sincePlugged.elapsed()));
     QTRY_VERIFY(message.isNull() || !message->isVisible());
-    QVERIFY(!m_form->openFailure());
+    QVERIFY(!m_window->openFailure());
     exitPromptly();
 }
 

@@ -133,7 +133,7 @@ void TestDialFace::namesAreUnique()
     QStringList names{"Frame1", "Timer1"};
     for (const FaceItem& item : faceStack())
         names << qname(item.name);
-    for (const FaceTextBox& box : faceTextBoxes())
+    for (const FaceTextBox& box : faceReadouts())
         names << qname(box.name);
     for (const FaceButton& button : faceButtons())
         names << qname(button.name);
@@ -330,7 +330,7 @@ void TestDialFace::markerReadoutsAndBacklightAsCreated()
     QCOMPARE(marker.widthPixels(), 2);
 
     QStringList readouts;
-    for (const TextBox* box : m_created->textBoxes())
+    for (const TextBox* box : m_created->readouts())
         readouts << QString::fromStdString(box->name() + " " + box->text());
     QCOMPARE(readouts, (QStringList{"Text1 10.14000", "Text2 Text2", "Text3 Text3"}));
 

@@ -23,19 +23,19 @@ double mhz(qint64 hertz)
 // hidden as the window opens.
 struct MarkerFixture
 {
-    Line line12{"Line12", {1200, 2160, 1200, 2640}, colours::red, 2};
-    Shape shape27{"Shape27", {960, 480, 135, 135}, Figure::Circle, colours::green};
-    Shape shape28{"Shape28", {1160, 480, 135, 135}, Figure::Circle, colours::magenta};
+    Line line{"Line12", {1200, 2160, 1200, 2640}, colours::red, 2};
+    Shape cwDot{"Shape27", {960, 480, 135, 135}, Figure::Circle, colours::green};
+    Shape otherDot{"Shape28", {1160, 480, 135, 135}, Figure::Circle, colours::magenta};
     ElementChanges recorder;
 
     MarkerFixture()
     {
-        shape27.setVisible(false);
-        shape28.setVisible(false);
-        for (Element* element : std::initializer_list<Element*>{&line12, &shape27, &shape28})
+        cwDot.setVisible(false);
+        otherDot.setVisible(false);
+        for (Element* element : std::initializer_list<Element*>{&line, &cwDot, &otherDot})
             element->setObserver(&recorder);
     }
-    TuningMarker marker() { return {line12, shape27, shape28}; }
+    TuningMarker marker() { return {line, cwDot, otherDot}; }
     void place(qint64 hertz, std::string_view modeClass = "not cw")
     {
         PlaceTuningMarker(mhz(hertz), modeClass, 1, marker());
@@ -142,7 +142,7 @@ void TestBandRows::markerPlacement()
         fixture.place(previous);
     fixture.place(hertz);
 
-    const Line& line = fixture.line12;
+    const Line& line = fixture.line;
     VERIFY_EXACTLY(line.x1(), x);
     VERIFY_EXACTLY(line.x2(), x);
     VERIFY_EXACTLY(line.y1(), top);
@@ -217,15 +217,15 @@ void TestBandRows::dotsFollowModeClassOn160m()
 
     // Start from the opposite state so that both writes are seen, and in which order.
     MarkerFixture fixture;
-    fixture.shape27.setVisible(!cwDotShown);
-    fixture.shape28.setVisible(cwDotShown);
+    fixture.cwDot.setVisible(!cwDotShown);
+    fixture.otherDot.setVisible(cwDotShown);
     fixture.recorder.sequence.clear();
 
     const std::string modeText = modeClass.toStdString();
     fixture.place(1'820'000, modeText);
 
-    QCOMPARE(fixture.shape27.visible(), cwDotShown);
-    QCOMPARE(fixture.shape28.visible(), !cwDotShown);
+    QCOMPARE(fixture.cwDot.visible(), cwDotShown);
+    QCOMPARE(fixture.otherDot.visible(), !cwDotShown);
     fixture.recorder.sequence.removeAll(QStringLiteral("Line12"));
     QCOMPARE(fixture.recorder.sequence, (QStringList{"Shape27", "Shape28"}));
 }
@@ -235,14 +235,14 @@ void TestBandRows::dotsKeep160mStateElsewhere()
     MarkerFixture fixture;
     fixture.place(1'820'000, "CW");
     fixture.place(14'070'000, "not cw");
-    QVERIFY(fixture.shape27.visible());
-    QVERIFY(!fixture.shape28.visible());
+    QVERIFY(fixture.cwDot.visible());
+    QVERIFY(!fixture.otherDot.visible());
 
     fixture.place(2'000'000, "not cw");
     fixture.place(5'000'000, "CW"); // no row
     fixture.place(50'125'000, "CW");
-    QVERIFY(!fixture.shape27.visible());
-    QVERIFY(fixture.shape28.visible());
+    QVERIFY(!fixture.cwDot.visible());
+    QVERIFY(fixture.otherDot.visible());
 }
 
 void TestBandRows::otherRowsNeverTouchTheDots()
@@ -253,8 +253,8 @@ void TestBandRows::otherRowsNeverTouchTheDots()
                                         1'799'999,  2'000'001,  54'000'000};
     for (bool dotsShown : {false, true}) {
         MarkerFixture fixture;
-        fixture.shape27.setVisible(dotsShown);
-        fixture.shape28.setVisible(dotsShown);
+        fixture.cwDot.setVisible(dotsShown);
+        fixture.otherDot.setVisible(dotsShown);
         fixture.recorder.sequence.clear();
         for (qint64 hertz : elsewhere) {
             for (std::string_view modeClass : {"CW", "not cw", ""})
@@ -263,8 +263,8 @@ void TestBandRows::otherRowsNeverTouchTheDots()
         fixture.recorder.sequence.removeAll(QStringLiteral("Line12"));
         QVERIFY2(fixture.recorder.sequence.isEmpty(),
                  qPrintable(fixture.recorder.sequence.join(QLatin1Char(' '))));
-        QCOMPARE(fixture.shape27.visible(), dotsShown);
-        QCOMPARE(fixture.shape28.visible(), dotsShown);
+        QCOMPARE(fixture.cwDot.visible(), dotsShown);
+        QCOMPARE(fixture.otherDot.visible(), dotsShown);
     }
 }
 

@@ -25,13 +25,13 @@ QString frequencyReply(qint64 hertz)
 // Every element a tick reads or writes, as the window holds them before the first answer.
 struct TickFixture
 {
-    Timer timer1{"Timer1", 100};
-    TextBox text1{"Text1", {}, "10.14000", {}};
-    TextBox text2{"Text2", {}, "Text2", {}};
-    TextBox text3{"Text3", {}, "Text3", {}};
-    Line line12{"Line12", {1200, 2160, 1200, 2640}, colours::red, 2};
-    Shape shape27{"Shape27", {}, Figure::Circle, colours::green};
-    Shape shape28{"Shape28", {}, Figure::Circle, colours::magenta};
+    Timer pollTimer{"Timer1", 100};
+    TextBox frequencyReadout{"Text1", {}, "10.14000", {}};
+    TextBox vfoReadout{"Text2", {}, "Text2", {}};
+    TextBox modeReadout{"Text3", {}, "Text3", {}};
+    Line marker{"Line12", {1200, 2160, 1200, 2640}, colours::red, 2};
+    Shape cwDot{"Shape27", {}, Figure::Circle, colours::green};
+    Shape otherDot{"Shape28", {}, Figure::Circle, colours::magenta};
     std::vector<std::unique_ptr<Label>> labels;
     NoteLabels notes{};
     ScriptedLine line;
@@ -40,9 +40,9 @@ struct TickFixture
 
     TickFixture()
     {
-        timer1.setEnabled(true);
-        shape27.setVisible(false);
-        shape28.setVisible(false);
+        pollTimer.setEnabled(true);
+        cwDot.setVisible(false);
+        otherDot.setVisible(false);
         for (std::size_t index = 0; index < noteCount; ++index) {
             const BandPlanNote& note = bandPlanNotes[index];
             labels.push_back(
@@ -51,10 +51,15 @@ struct TickFixture
             labels.back()->setObserver(&counter);
             notes[index] = labels.back().get();
         }
-        tick = std::make_unique<PollTick>(
-            line, TickDisplay{timer1, text1, text2, text3, {line12, shape27, shape28}, notes});
-        for (Element* element : std::initializer_list<Element*>{&timer1, &text1, &text2, &text3,
-                                                                &line12, &shape27, &shape28})
+        tick = std::make_unique<PollTick>(line, TickDisplay{pollTimer,
+                                                            frequencyReadout,
+                                                            vfoReadout,
+                                                            modeReadout,
+                                                            {marker, cwDot, otherDot},
+                                                            notes});
+        for (Element* element :
+             std::initializer_list<Element*>{&pollTimer, &frequencyReadout, &vfoReadout,
+                                             &modeReadout, &marker, &cwDot, &otherDot})
             element->setObserver(&counter);
     }
 
@@ -106,9 +111,9 @@ void TestPollTick::tickScenarios_data()
     QTest::addColumn<bool>("timerEnabled");
     QTest::addColumn<QStringList>("replies");
     QTest::addColumn<QStringList>("commands");
-    QTest::addColumn<QString>("text1");
-    QTest::addColumn<QString>("text2");
-    QTest::addColumn<QString>("text3");
+    QTest::addColumn<QString>("frequency");
+    QTest::addColumn<QString>("vfo");
+    QTest::addColumn<QString>("mode");
     QTest::addColumn<float>("x");
     QTest::addColumn<float>("top");
     QTest::addColumn<float>("bottom");
@@ -176,9 +181,9 @@ void TestPollTick::tickScenarios()
     QFETCH(bool, timerEnabled);
     QFETCH(QStringList, replies);
     QFETCH(QStringList, commands);
-    QFETCH(QString, text1);
-    QFETCH(QString, text2);
-    QFETCH(QString, text3);
+    QFETCH(QString, frequency);
+    QFETCH(QString, vfo);
+    QFETCH(QString, mode);
     QFETCH(float, x);
     QFETCH(float, top);
     QFETCH(float, bottom);
@@ -188,7 +193,7 @@ void TestPollTick::tickScenarios()
     QFETCH(QStringList, changed);
 
     TickFixture fixture;
-    fixture.timer1.setEnabled(timerEnabled);
+    fixture.pollTimer.setEnabled(timerEnabled);
     fixture.script(replies);
     fixture.counter.reset();
 
@@ -197,15 +202,15 @@ void TestPollTick::tickScenarios()
     QCOMPARE(fixture.commands(), commands);
     if (!timerEnabled)
         QVERIFY(fixture.line.log().empty()); // not even RTS or a discard
-    QCOMPARE(QString::fromStdString(fixture.text1.text()), text1);
-    QCOMPARE(QString::fromStdString(fixture.text2.text()), text2);
-    QCOMPARE(QString::fromStdString(fixture.text3.text()), text3);
-    VERIFY_EXACTLY(fixture.line12.x1(), x);
-    VERIFY_EXACTLY(fixture.line12.x2(), x);
-    VERIFY_EXACTLY(fixture.line12.y1(), top);
-    VERIFY_EXACTLY(fixture.line12.y2(), bottom);
-    QCOMPARE(fixture.shape27.visible(), cwDot);
-    QCOMPARE(fixture.shape28.visible(), otherDot);
+    QCOMPARE(QString::fromStdString(fixture.frequencyReadout.text()), frequency);
+    QCOMPARE(QString::fromStdString(fixture.vfoReadout.text()), vfo);
+    QCOMPARE(QString::fromStdString(fixture.modeReadout.text()), mode);
+    VERIFY_EXACTLY(fixture.marker.x1(), x);
+    VERIFY_EXACTLY(fixture.marker.x2(), x);
+    VERIFY_EXACTLY(fixture.marker.y1(), top);
+    VERIFY_EXACTLY(fixture.marker.y2(), bottom);
+    QCOMPARE(fixture.cwDot.visible(), cwDot);
+    QCOMPARE(fixture.otherDot.visible(), otherDot);
     QCOMPARE(fixture.shownNote(), note);
     QCOMPARE(fixture.counter.changed(), changed);
 }
@@ -254,7 +259,7 @@ void TestPollTick::readoutWidth()
     fixture.counter.reset();
     fixture.tick->run();
 
-    QCOMPARE(QString::fromStdString(fixture.text1.text()), readout);
+    QCOMPARE(QString::fromStdString(fixture.frequencyReadout.text()), readout);
     // The readout is padded in place: the first text, then one write per appended zero.
     QCOMPARE(fixture.counter.count("Text1"), 1 + int(readout.size() - firstText.size()));
 }
@@ -279,22 +284,23 @@ void TestPollTick::repeatedTickChangesNothingButTheReadoutPadding()
     const QStringList replies{"FR0;", frequencyReply(hertz), mode};
     fixture.script(replies);
     fixture.tick->run();
-    const std::string text1 = fixture.text1.text();
-    const LineEnds ends = fixture.line12.ends();
-    const bool cwDot = fixture.shape27.visible();
-    const bool otherDot = fixture.shape28.visible();
+    const std::string readout = fixture.frequencyReadout.text();
+    const LineEnds ends = fixture.marker.ends();
+    const bool cwDot = fixture.cwDot.visible();
+    const bool otherDot = fixture.otherDot.visible();
     const QString note = fixture.shownNote();
 
     fixture.script(replies);
     fixture.counter.reset();
     fixture.tick->run();
 
-    QCOMPARE(fixture.text1.text(), text1);
-    QVERIFY(fixture.line12.ends() == ends);
-    QCOMPARE(fixture.shape27.visible(), cwDot);
-    QCOMPARE(fixture.shape28.visible(), otherDot);
+    QCOMPARE(fixture.frequencyReadout.text(), readout);
+    QVERIFY(fixture.marker.ends() == ends);
+    QCOMPARE(fixture.cwDot.visible(), cwDot);
+    QCOMPARE(fixture.otherDot.visible(), otherDot);
     QCOMPARE(fixture.shownNote(), note);
-    // Text1 is rewritten short and padded again within the tick; nothing else moves.
+    // The frequency readout is rewritten short and padded again within the tick; nothing else
+    // moves.
     QStringList changed = fixture.counter.changed();
     changed.removeAll(QStringLiteral("Text1"));
     QCOMPARE(changed, QStringList{});
@@ -334,15 +340,15 @@ void TestPollTick::jitteryRadioShowsOnlyWhatItHolds()
     for (int tick = 0; tick < 400; ++tick) {
         const int writtenBefore = fixture.line.written();
         fixture.tick->run();
-        QVERIFY2(vfo.contains(QString::fromStdString(fixture.text2.text())),
-                 fixture.text2.text().c_str());
-        QVERIFY2(readout.contains(QString::fromStdString(fixture.text1.text())),
-                 fixture.text1.text().c_str());
-        QVERIFY2(mode.contains(QString::fromStdString(fixture.text3.text())),
-                 fixture.text3.text().c_str());
+        QVERIFY2(vfo.contains(QString::fromStdString(fixture.vfoReadout.text())),
+                 fixture.vfoReadout.text().c_str());
+        QVERIFY2(readout.contains(QString::fromStdString(fixture.frequencyReadout.text())),
+                 fixture.frequencyReadout.text().c_str());
+        QVERIFY2(mode.contains(QString::fromStdString(fixture.modeReadout.text())),
+                 fixture.modeReadout.text().c_str());
         // The marker stays where the face put it or stands on 7.040 MHz of the 40 m row.
-        QVERIFY(fixture.line12.x1() == 1200.0f || fixture.line12.x1() == 1160.0f);
-        QVERIFY(!fixture.shape27.visible() && !fixture.shape28.visible());
+        QVERIFY(fixture.marker.x1() == 1200.0f || fixture.marker.x1() == 1160.0f);
+        QVERIFY(!fixture.cwDot.visible() && !fixture.otherDot.visible());
         QVERIFY(fixture.shownNote().isEmpty() || fixture.shownNote() == "lblQRPCWRTTYDX1");
         if (fixture.line.written() == writtenBefore + 3 &&
             fixture.line.log().back().rfind("read", 0) == 0)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form1.h"
+#include "dialwindow.h"
 #include "scriptedline.h"
 #include "steppedpolling.h"
 
@@ -14,7 +14,7 @@ struct ScriptedWindow
 {
     ScriptedLine line;
     SteppedPolling polling{line};
-    Form1 form{line, polling};
+    DialWindow window{line, polling};
 
     // One tick; then the window applies the answers and the queued repaints run, as they would
     // once the answers reach the window's thread.

@@ -1,7 +1,7 @@
 // Runs the display in a real window on an X server (the test runs it under Xvfb) against a
 // silent radio on a pseudo-terminal: the window must map with its title and client size, and
 // Exit must end the program with status 0.
-#include "form1.h"
+#include "dialwindow.h"
 #include "pollworker.h"
 #include "posixserialline.h"
 #include "rundisplay.h"
@@ -49,18 +49,18 @@ int main(int argc, char* argv[])
 
     PosixSerialLine line(device);
     PollWorker polling(line);
-    Form1 form(line, polling);
-    form.load();
-    form.show();
+    DialWindow window(line, polling);
+    window.load();
+    window.show();
 
-    QTimer::singleShot(0, &form, [&form] {
-        check(QTest::qWaitForWindowExposed(&form, 10000), "window mapped and exposed");
-        check(form.windowHandle()->title() == QLatin1String("Transceiver Frequency Display"),
+    QTimer::singleShot(0, &window, [&window] {
+        check(QTest::qWaitForWindowExposed(&window, 10000), "window mapped and exposed");
+        check(window.windowHandle()->title() == QLatin1String("Transceiver Frequency Display"),
               "title");
-        check(form.windowHandle()->geometry().size() == QSize(736, 463), "client size 736 x 463");
-        check(!form.openFailure().has_value(), "port opened");
+        check(window.windowHandle()->geometry().size() == QSize(736, 463), "client size 736 x 463");
+        check(!window.openFailure().has_value(), "port opened");
         QTest::qWait(350); // a few silent ticks
-        QTest::mouseClick(form.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QPushButton*>("Command1"), Qt::LeftButton);
     });
     const int status = QApplication::exec();
     check(status == 0, "Exit ends the event loop with status 0");

@@ -1,8 +1,8 @@
 // The face as drawn: pixel probes of a rendered panel for stacking and looks, and the repaint
 // behaviour of ticks.
+#include "dialwindow.h"
 #include "facepainter.h"
 #include "facepanel.h"
-#include "form1.h"
 #include "radioscript.h"
 #include "rundisplay.h"
 #include "scriptedline.h"
@@ -49,8 +49,11 @@ protected:
 
 struct Window : ScriptedWindow
 {
-    Window() { form.load(); }
-    QImage render() { return form.panel().grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    Window() { window.load(); }
+    QImage render()
+    {
+        return window.panel().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
 };
 
 } // namespace
@@ -151,7 +154,7 @@ void TestFacePanel::shownNoteIsYellowHiddenNoteCoversNothing()
 void TestFacePanel::dotIsACircleCentredInItsBox()
 {
     Window w;
-    QTest::mouseClick(w.form.findChild<QPushButton*>("Command2"), Qt::LeftButton); // plain grey
+    QTest::mouseClick(w.window.findChild<QPushButton*>("Command2"), Qt::LeftButton); // plain grey
     tuneTo(w, 1820000, '3'); // 160 m in CW: Shape27, box 960, 480, 135 x 255
     const QImage image = w.render();
     QCOMPARE(at(image, 960 + 67, 600 - 30), QColor(0, 0, 255));
@@ -169,7 +172,7 @@ void TestFacePanel::pictureLiesUnderEverything()
     // ...and the picture shows below the face's top strip, the panel's grey above it.
     QVERIFY(at(image, 5000, 2500) != grey);
     QCOMPARE(at(image, 5000, 120), grey);
-    QTest::mouseClick(w.form.findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    QTest::mouseClick(w.window.findChild<QPushButton*>("Command2"), Qt::LeftButton);
     QCoreApplication::processEvents();
     image = w.render();
     QCOMPARE(at(image, 5000, 2500), grey);
@@ -205,9 +208,9 @@ void TestFacePanel::highDensityScreenDrawsAtFullResolution()
     // At two device pixels a pixel, a 1-pixel CW segment (ln80cw_all, y 1200) is two crisp black
     // rows: drawn at full resolution, not a scaled-up bitmap with grey edges.
     Window w;
-    QImage image(w.form.panel().size() * 2, QImage::Format_RGB32);
+    QImage image(w.window.panel().size() * 2, QImage::Format_RGB32);
     image.setDevicePixelRatio(2);
-    w.form.panel().render(&image);
+    w.window.panel().render(&image);
     const int x = 2000 * 2 / 15;
     QStringList column;
     for (int y = 1200 * 2 / 15 - 2; y <= 1200 * 2 / 15 + 2; ++y)
@@ -221,31 +224,31 @@ void TestFacePanel::highDensityScreenDrawsAtFullResolution()
 void TestFacePanel::unchangedTickPaintsNothing()
 {
     Window w;
-    w.form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     tuneTo(w, 14070000);
     QTest::qWait(50);
-    PaintCounter panel(&w.form.panel());
-    PaintCounter text1(w.form.findChild<QLineEdit*>("Text1"));
-    PaintCounter text2(w.form.findChild<QLineEdit*>("Text2"));
+    PaintCounter panel(&w.window.panel());
+    PaintCounter frequency(w.window.findChild<QLineEdit*>("Text1"));
+    PaintCounter vfo(w.window.findChild<QLineEdit*>("Text2"));
     tuneTo(w, 14070000);
     QTest::qWait(50);
     QCOMPARE(panel.count, 0);
-    QCOMPARE(text1.count, 0);
-    QCOMPARE(text2.count, 0);
+    QCOMPARE(frequency.count, 0);
+    QCOMPARE(vfo.count, 0);
 }
 
 void TestFacePanel::movedMarkerRepaintsOnlyOldAndNewPlace()
 {
     Window w;
-    w.form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     tuneTo(w, 7040000); // 40 m, no note... 7.040 is lblQRPCWRTTYDX1
     tuneTo(w, 7050000); // no note on 40 m here
     QTest::qWait(50);
-    const Line& marker = w.form.face().find<Line>("Line12");
+    const Line& marker = w.window.face().marker();
     const QRect before = facepaint::toPixels(facepaint::lineBounds(marker));
-    PaintCounter panel(&w.form.panel());
+    PaintCounter panel(&w.window.panel());
     tuneTo(w, 14150000);
     QTest::qWait(50);
     const QRect after = facepaint::toPixels(facepaint::lineBounds(marker));

@@ -1,9 +1,9 @@
 // Where the face's elements cover one another, probed on the rendered panel, and the captions
 // measured in the bundled font.
 #include "dialface.h"
+#include "dialwindow.h"
 #include "facepainter.h"
 #include "facepanel.h"
-#include "form1.h"
 #include "radioscript.h"
 #include "rundisplay.h"
 #include "scriptedline.h"
@@ -37,11 +37,11 @@ bool isDark(const QColor& colour)
 
 struct Window : ScriptedWindow
 {
-    Window() { form.load(); }
+    Window() { window.load(); }
     QImage tunedTo(long hertz)
     {
         tuneTo(*this, hertz);
-        return form.panel().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return window.panel().grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 };
 

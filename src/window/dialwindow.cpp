@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "dialwindow.h"
 
 #include "facedata.h"
 #include "facepanel.h"
@@ -15,19 +15,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <string_view>
 
 using namespace facepaint;
 
 namespace {
 
 const QString caption = QStringLiteral("Transceiver Frequency Display");
-
-// Load hides the twenty mode dots in this order; the legend squares stay shown.
-constexpr std::array<std::string_view, 20> modeDots{
-    "Shape1",  "Shape2",  "Shape3",  "Shape4",  "Shape5",  "Shape6",  "Shape8",
-    "Shape9",  "Shape10", "Shape11", "Shape12", "Shape13", "Shape14", "Shape15",
-    "Shape16", "Shape17", "Shape18", "Shape27", "Shape28", "Shape29"};
 
 QRect toWidgetRect(const TwipRect& box)
 {
@@ -43,14 +36,13 @@ NoteLabels resolveNotes(const DialFace& face)
     return notes;
 }
 
-TickDisplay resolveTickDisplay(DialFace& face)
+TickDisplay resolveTickDisplay(const DialFace& face)
 {
-    return TickDisplay{face.timer1(),
-                       face.find<TextBox>("Text1"),
-                       face.find<TextBox>("Text2"),
-                       face.find<TextBox>("Text3"),
-                       TuningMarker{face.find<Line>("Line12"),
-                                    face.find<Shape>(bandRows.front().cwDot),
+    return TickDisplay{face.pollTimer(),
+                       face.frequencyReadout(),
+                       face.vfoReadout(),
+                       face.modeReadout(),
+                       TuningMarker{face.marker(), face.find<Shape>(bandRows.front().cwDot),
                                     face.find<Shape>(bandRows.front().otherDot)},
                        resolveNotes(face)};
 }
@@ -86,7 +78,7 @@ QString openFailureMessage(const OpenFailure& failure)
     return text;
 }
 
-Form1::Form1(SerialLine& line, Polling& polling, QWidget* parent)
+DialWindow::DialWindow(SerialLine& line, Polling& polling, QWidget* parent)
     : QWidget(parent), m_line(line), m_polling(polling), m_tickDisplay(resolveTickDisplay(m_face))
 {
     setWindowTitle(caption);
@@ -97,23 +89,21 @@ Form1::Form1(SerialLine& line, Polling& polling, QWidget* parent)
     resize(qRound(clientWidth / twipsPerPixel), qRound(clientHeight / twipsPerPixel));
 
     m_panel = new FacePanel(m_face, this);
-    m_panel->move(toWidgetRect(m_face.frame1().box()).topLeft());
+    m_panel->move(toWidgetRect(m_face.panel().box()).topLeft());
     buildWidgets();
 
     m_face.setObserver(this);
 }
 
-Form1::~Form1()
+DialWindow::~DialWindow()
 {
     unload();
     m_face.setObserver(nullptr);
 }
 
-void Form1::buildWidgets()
+void DialWindow::buildWidgets()
 {
-    QLineEdit* text1 = nullptr;
-    std::vector<QLineEdit*> others;
-    for (TextBox* box : m_face.textBoxes()) {
+    for (TextBox* box : m_face.readouts()) {
         auto* edit = new QLineEdit(QString::fromStdString(box->text()), m_panel);
         edit->setObjectName(QString::fromStdString(box->name()));
         edit->setGeometry(toWidgetRect(box->box()));
@@ -135,10 +125,6 @@ void Form1::buildWidgets()
             m_polling.refresh();
         });
         m_readouts.emplace(box, edit);
-        if (box->name() == "Text1")
-            text1 = edit;
-        else
-            others.push_back(edit);
     }
     for (Button* element : m_face.buttons()) {
         auto* button = new QPushButton(QString::fromStdString(element->caption()), m_panel);
@@ -147,71 +133,72 @@ void Form1::buildWidgets()
         button->setFont(faceFont(FontSpec{}));
         button->setAutoDefault(false);
         button->setDefault(false);
-        if (element->name() == "Command1")
+        if (element == &m_face.exitButton())
             m_exit = button;
-        else
+        else if (element == &m_face.lightsButton())
             m_lights = button;
     }
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_lights, &QPushButton::clicked, this, &Form1::lightsClicked);
+    connect(m_lights, &QPushButton::clicked, this, &DialWindow::lightsClicked);
 
-    // Tab order Text1, Command1, Command2, Text2, Text3; the window opens in Text1.
-    QWidget::setTabOrder(text1, m_exit);
-    QWidget::setTabOrder(m_exit, m_lights);
-    QWidget::setTabOrder(m_lights, others.at(0));
-    QWidget::setTabOrder(others.at(0), others.at(1));
-    text1->setFocus();
+    // Tab order: frequency, Exit, Lights, VFO, mode; the window opens in the frequency readout.
+    const std::array<QWidget*, 5> tabOrder{m_readouts.at(&m_face.frequencyReadout()), m_exit,
+                                           m_lights, m_readouts.at(&m_face.vfoReadout()),
+                                           m_readouts.at(&m_face.modeReadout())};
+    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    tabOrder.front()->setFocus();
 }
 
-void Form1::load()
+void DialWindow::load()
 {
     m_openFailure = m_line.open();
     // A port that cannot be opened is tried again by the polling, so the timer runs all the same.
-    m_face.timer1().setEnabled(true);
-    m_face.find<Image>("Image1").setVisible(true);
-    m_face.frame1().setTop(frameLoadedTop);
-    m_face.frame1().setLeft(frameLoadedLeft);
-    for (std::string_view dot : modeDots)
-        m_face.find<Shape>(dot).setVisible(false);
+    m_face.pollTimer().setEnabled(true);
+    m_face.backlight().setVisible(true);
+    m_face.panel().setTop(panelLoadedTop);
+    m_face.panel().setLeft(panelLoadedLeft);
+    for (Shape* dot : m_face.modeDots())
+        dot->setVisible(false);
     LayoutDialFace(m_face);
     if (m_openFailure)
-        QTimer::singleShot(0, this, &Form1::showOpenFailure);
+        QTimer::singleShot(0, this, &DialWindow::showOpenFailure);
 }
 
-void Form1::unload()
+void DialWindow::unload()
 {
     if (m_unloaded)
         return;
     m_unloaded = true;
-    m_face.timer1().setEnabled(false); // stops the polling: the line is ours again
+    m_face.pollTimer().setEnabled(false); // stops the polling: the line is ours again
     m_line.close();
 }
 
-void Form1::closeEvent(QCloseEvent* event)
+void DialWindow::closeEvent(QCloseEvent* event)
 {
     unload();
     event->accept();
 }
 
-void Form1::paintEvent(QPaintEvent*)
+void DialWindow::paintEvent(QPaintEvent*)
 {
     // The client area round the panel shows the desktop's window-text colour.
     QPainter(this).fillRect(rect(), palette().color(QPalette::WindowText));
 }
 
-void Form1::lightsClicked()
+void DialWindow::lightsClicked()
 {
-    Image& backlight = m_face.find<Image>("Image1");
+    Image& backlight = m_face.backlight();
     backlight.setVisible(!backlight.visible());
 }
 
-void Form1::tickAnswered(const TickAnswers& answers)
+void DialWindow::tickAnswered(const TickAnswers& answers)
 {
     QMetaObject::invokeMethod(
         this, [this, answers] { applyAnswers(answers); }, Qt::QueuedConnection);
 }
 
-void Form1::portOpened()
+void DialWindow::portOpened()
 {
     QMetaObject::invokeMethod(
         this,
@@ -223,7 +210,7 @@ void Form1::portOpened()
         Qt::QueuedConnection);
 }
 
-void Form1::portFailed(const OpenFailure& failure)
+void DialWindow::portFailed(const OpenFailure& failure)
 {
     QMetaObject::invokeMethod(
         this,
@@ -238,7 +225,7 @@ void Form1::portFailed(const OpenFailure& failure)
         Qt::QueuedConnection);
 }
 
-void Form1::applyAnswers(const TickAnswers& answers)
+void DialWindow::applyAnswers(const TickAnswers& answers)
 {
     // The tick's changes are flushed as it returns, without a trip through the event queue.
     m_flushPosted = true;
@@ -246,7 +233,7 @@ void Form1::applyAnswers(const TickAnswers& answers)
     flushChanges();
 }
 
-void Form1::showOpenFailure()
+void DialWindow::showOpenFailure()
 {
     if (!m_openFailure)
         return; // the port opened in the meantime
@@ -257,7 +244,7 @@ void Form1::showOpenFailure()
     m_openFailureBox->show();
 }
 
-void Form1::elementChanging(const Element& element)
+void DialWindow::elementChanging(const Element& element)
 {
     m_panel->elementChanging(element);
     if (m_readouts.contains(&element) &&
@@ -267,29 +254,31 @@ void Form1::elementChanging(const Element& element)
     // Changes reach the screen once the running handler has returned.
     if (!m_flushPosted) {
         m_flushPosted = true;
-        QMetaObject::invokeMethod(this, &Form1::flushChanges, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &DialWindow::flushChanges, Qt::QueuedConnection);
     }
 }
 
-void Form1::elementChanged(const Element& element)
+void DialWindow::elementChanged(const Element& element)
 {
-    if (&element == &m_face.timer1()) {
-        if (m_face.timer1().enabled())
-            m_polling.start(*this, std::chrono::milliseconds(m_face.timer1().intervalMs()));
+    const Timer& timer = m_face.pollTimer();
+    if (&element == &timer) {
+        if (timer.enabled())
+            m_polling.start(*this, std::chrono::milliseconds(timer.intervalMs()));
         else
             m_polling.stop();
     }
 }
 
-void Form1::flushChanges()
+void DialWindow::flushChanges()
 {
     m_flushPosted = false;
-    m_panel->move(toWidgetRect(m_face.frame1().box()).topLeft());
+    m_panel->move(toWidgetRect(m_face.panel().box()).topLeft());
     m_panel->flush();
     for (const Element* element : m_changedReadouts) {
         QLineEdit* edit = m_readouts.at(element);
         const QString text = QString::fromStdString(static_cast<const TextBox*>(element)->text());
-        // A tick rewrites Text1 on its way to the same padded text: only a real difference shows.
+        // A tick rewrites the frequency on its way to the same padded text: only a real difference
+        // shows.
         if (edit->text() != text)
             edit->setText(text);
     }

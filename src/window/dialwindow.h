@@ -17,14 +17,15 @@ class QMessageBox;
 class QPushButton;
 
 // The display's one window. Creates every element of the face, opens the radio's line on Load,
-// polls the radio while Timer1 is enabled, and closes the line on Unload (Exit or the close box).
+// polls the radio while the poll timer is enabled, and closes the line on Unload (Exit or the
+// close box).
 // The polling waits for the radio on its own thread; what the radio answered is written to the
 // display here, on the window's thread.
-class Form1 final : public QWidget, private ElementObserver, private PollListener
+class DialWindow final : public QWidget, private ElementObserver, private PollListener
 {
 public:
-    Form1(SerialLine& line, Polling& polling, QWidget* parent = nullptr);
-    ~Form1() override;
+    DialWindow(SerialLine& line, Polling& polling, QWidget* parent = nullptr);
+    ~DialWindow() override;
 
     // Start-up: opens the line, starts the polling and lays out the face. Runs once, before the
     // window is first shown.

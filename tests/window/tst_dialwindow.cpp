@@ -1,0 +1,239 @@
+// The window's lifecycle against a scripted line: Load, the buttons, Unload and a port that
+// cannot be opened.
+#include "dialwindow.h"
+#include "facedata.h"
+#include "facepanel.h"
+#include "radioscript.h"
+#include "rundisplay.h"
+#include "scriptedline.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+
+class TestDialWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { loadFaceResources(); }
+    void windowProperties();
+    void loadOpensThenStartsTimerAndLaysOutFace();
+    void closingDisablesTimerBeforeClosingLine_data();
+    void closingDisablesTimerBeforeClosingLine();
+    void lightsSwitchesBacklight();
+    void typedTextStaysUntilTickWritesIt();
+    void focusOrderAndNoDefaultButton();
+    void failedOpenStillLaysOutFaceAndExplains_data();
+    void failedOpenStillLaysOutFaceAndExplains();
+    void resizingMovesNothing();
+};
+
+void TestDialWindow::windowProperties()
+{
+    ScriptedWindow scripted;
+    DialWindow& window = scripted.window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Transceiver Frequency Display"));
+    QCOMPARE(window.size(), QSize(11040 / 15, 6945 / 15));
+    QVERIFY(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(window.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!window.face().pollTimer().enabled());
+    // Before Load the readouts show what the face was built with.
+    QCOMPARE(window.findChild<QLineEdit*>("Text1")->text(), QStringLiteral("10.14000"));
+    QCOMPARE(window.findChild<QLineEdit*>("Text2")->text(), QStringLiteral("Text2"));
+    QCOMPARE(window.findChild<QLineEdit*>("Text3")->text(), QStringLiteral("Text3"));
+}
+
+void TestDialWindow::loadOpensThenStartsTimerAndLaysOutFace()
+{
+    ScriptedWindow scripted;
+    ScriptedLine& line = scripted.line;
+    DialWindow& window = scripted.window;
+    bool timerAtOpen = true;
+    line.onCall = [&](const std::string& call) {
+        if (call == "open")
+            timerAtOpen = window.face().pollTimer().enabled();
+    };
+    window.load();
+    QCOMPARE(line.log().front(), std::string("open"));
+    QVERIFY(!timerAtOpen);
+    QVERIFY(window.face().pollTimer().enabled());
+    QVERIFY(window.face().backlight().visible());
+    QCOMPARE(window.face().panel().box().left, 100);
+    QCOMPARE(window.face().panel().box().top, 100);
+    for (const char* dot : {"Shape1", "Shape13", "Shape27", "Shape28", "Shape29"})
+        QVERIFY2(!window.face().find<Shape>(dot).visible(), dot);
+    for (const char* swatch : {"Shape7", "Shape19", "Shape20", "Shape21"})
+        QVERIFY2(window.face().find<Shape>(swatch).visible(), swatch);
+    QCOMPARE(window.face().find<Line>("ln80ph_all").x2(), 10360.0f); // laid out
+    QCoreApplication::processEvents();
+    QCOMPARE(window.panel().pos(), QPoint(7, 7)); // 100 twips, to the nearest pixel
+}
+
+void TestDialWindow::closingDisablesTimerBeforeClosingLine_data()
+{
+    QTest::addColumn<bool>("byExitButton");
+    QTest::newRow("Exit button") << true;
+    QTest::newRow("close box") << false;
+}
+
+void TestDialWindow::closingDisablesTimerBeforeClosingLine()
+{
+    QFETCH(bool, byExitButton);
+    ScriptedWindow scripted;
+    ScriptedLine& line = scripted.line;
+    DialWindow& window = scripted.window;
+    window.load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    bool timerAtClose = true;
+    line.onCall = [&](const std::string& call) {
+        if (call == "close")
+            timerAtClose = window.face().pollTimer().enabled();
+    };
+    if (byExitButton)
+        QTest::mouseClick(window.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    else
+        QVERIFY(window.close());
+    QVERIFY(!window.isVisible());
+    QCOMPARE(line.log().back(), std::string("close"));
+    QVERIFY(!timerAtClose);
+    QVERIFY(!window.face().pollTimer().enabled());
+    // A tick after Unload asks the radio nothing.
+    const std::size_t calls = line.log().size();
+    scripted.tick();
+    QCOMPARE(line.log().size(), calls);
+}
+
+void TestDialWindow::lightsSwitchesBacklight()
+{
+    ScriptedWindow scripted;
+    DialWindow& window = scripted.window;
+    window.load();
+    auto* lights = window.findChild<QPushButton*>("Command2");
+    QCOMPARE(lights->text(), QStringLiteral("Lights on/off"));
+    const Image& backlight = window.face().backlight();
+    for (bool expected : {false, true, false}) {
+        QTest::mouseClick(lights, Qt::LeftButton);
+        QCOMPARE(backlight.visible(), expected);
+    }
+    QVERIFY(window.face().pollTimer().enabled()); // the poll goes on
+}
+
+void TestDialWindow::typedTextStaysUntilTickWritesIt()
+{
+    ScriptedWindow scripted;
+    ScriptedLine& line = scripted.line;
+    DialWindow& window = scripted.window;
+    window.load();
+    tuneTo(scripted, 14070000);
+    auto* vfo = window.findChild<QLineEdit*>("Text2");
+    auto* mode = window.findChild<QLineEdit*>("Text3");
+    QCOMPARE(vfo->text(), QStringLiteral("VFO A"));
+    QTest::keyClicks(vfo, "xy");
+    QTest::keyClicks(mode, "typed");
+    // A tick that ends before the mode exchange rewrites the VFO but not the mode.
+    line.answer("FR0;");
+    line.answer("FA00014070000;");
+    line.stayQuiet();
+    scripted.tick();
+    QCOMPARE(vfo->text(), QStringLiteral("VFO A"));
+    QCOMPARE(mode->text(), QStringLiteral("CWtyped"));
+}
+
+void TestDialWindow::focusOrderAndNoDefaultButton()
+{
+    ScriptedWindow scripted;
+    DialWindow& window = scripted.window;
+    window.load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QStringList order;
+    for (int i = 0; i < 5; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(order, (QStringList{"Text1", "Command1", "Command2", "Text2", "Text3"}));
+    // Enter and Escape in a readout click nothing: the window stays open with its backlight.
+    auto* frequency = window.findChild<QLineEdit*>("Text1");
+    QTest::keyClick(frequency, Qt::Key_Return);
+    QTest::keyClick(frequency, Qt::Key_Escape);
+    QVERIFY(window.isVisible());
+    QVERIFY(window.face().backlight().visible());
+    for (auto* button : window.findChildren<QPushButton*>())
+        QVERIFY(!button->isDefault() && !button->autoDefault());
+}
+
+void TestDialWindow::failedOpenStillLaysOutFaceAndExplains_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("no permission") << EACCES << QStringLiteral("dialout");
+    QTest::newRow("no such device") << ENOENT << QStringLiteral("plugged in");
+    QTest::newRow("held by another program") << EBUSY << QStringLiteral("Another program");
+}
+
+void TestDialWindow::failedOpenStillLaysOutFaceAndExplains()
+{
+    QFETCH(int, error);
+    QFETCH(QString, advice);
+    ScriptedWindow scripted;
+    DialWindow& window = scripted.window;
+    scripted.line.failOpenWith(error);
+    window.load();
+    window.show();
+    QVERIFY(window.openFailure().has_value());
+    // The polling runs all the same: it is what tries the port again.
+    QVERIFY(window.face().pollTimer().enabled());
+    QVERIFY(scripted.polling.running());
+    QVERIFY(!window.face().find<Shape>("Shape27").visible());
+    QCOMPARE(window.face().find<Line>("ln20ph_all").x2(), 7360.0f);
+    QCOMPARE(window.face().panel().box().left, 100);
+
+    QPointer<QMessageBox> box;
+    QTRY_VERIFY((box = window.findChild<QMessageBox*>()) != nullptr && box->isVisible());
+    QVERIFY(box->text().contains(QStringLiteral("/dev/fake")));
+    QVERIFY(box->text().contains(QString::fromLocal8Bit(std::strerror(error))));
+    QVERIFY2(box->text().contains(advice), qPrintable(box->text()));
+    QVERIFY2(box->text().contains(QStringLiteral("keeps trying")), qPrintable(box->text()));
+
+    // A later try that fails for another reason says so; the port opening closes the message.
+    const int other = error == ENOENT ? EACCES : ENOENT;
+    scripted.polling.reportFailure(other);
+    QCoreApplication::processEvents();
+    QVERIFY2(box->text().contains(QString::fromLocal8Bit(std::strerror(other))),
+             qPrintable(box->text()));
+    scripted.polling.reportOpened();
+    QTRY_VERIFY(box.isNull() || !box->isVisible());
+    QVERIFY(!window.openFailure());
+
+    QTest::mouseClick(window.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    QVERIFY(!window.isVisible());
+    QVERIFY(!scripted.polling.running());
+}
+
+void TestDialWindow::resizingMovesNothing()
+{
+    ScriptedWindow scripted;
+    DialWindow& window = scripted.window;
+    window.load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect panel = window.panel().geometry();
+    window.resize(1200, 900);
+    QCoreApplication::processEvents();
+    QCOMPARE(window.panel().geometry(), panel);
+    window.showMaximized();
+    QCoreApplication::processEvents();
+    QCOMPARE(window.panel().geometry(), panel);
+}
+
+QTEST_MAIN(TestDialWindow)
+#include "tst_dialwindow.moc"
