@@ -61,7 +61,7 @@ enum class BackStyle { Opaque, Transparent };
 enum class BorderStyle { None, Single };
 enum class Figure { Rectangle, Circle };
 
-enum class ElementKind { Window, Panel, TextBox, Label, Line, Shape, Image, Button, Timer };
+enum class ElementKind { Panel, TextBox, Label, Line, Shape, Image, Button, Timer };
 
 class Element;
 

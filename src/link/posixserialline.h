@@ -42,7 +42,6 @@ public:
 
     void interruptWaits() override;
 
-    const std::string& device() const { return m_device; }
     bool isOpen() const override { return m_fd >= 0; }
     bool isLost() const override { return m_fd >= 0 && m_dead; }
 
@@ -51,8 +50,6 @@ private:
 
     // Poll k of a reply wait falls due k x pollInterval after the command was written.
     static constexpr std::chrono::microseconds pollInterval{10};
-    // One character on the line: start bit, 8 data bits, stop bit at 9600 bit/s.
-    static constexpr std::chrono::nanoseconds characterTime{1'041'667};
     // Sleeping through the rest of a reply ends this long after its last character is due.
     static constexpr std::chrono::microseconds arrivalMargin{100};
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// One character on port 1 at 9600 bit/s, 8N1: a start bit, eight data bits and a stop bit.
+inline constexpr std::chrono::nanoseconds characterTime{1'041'667};
 
 // Why port 1 could not be opened, in words the window can show the operator.
 struct OpenFailure

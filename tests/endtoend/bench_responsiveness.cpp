@@ -8,6 +8,7 @@
 //    /proc/self/task/*/status) over the same stretch, per 100 ms tick.
 //
 // The window system is whatever QT_QPA_PLATFORM says: offscreen, or xcb under xvfb-run.
+#include "cputime.h"
 #include "dialwindow.h"
 #include "pollworker.h"
 #include "posixserialline.h"
@@ -66,13 +67,6 @@ void runEventsFor(std::chrono::milliseconds span)
     loop.exec();
 }
 
-std::chrono::nanoseconds processCpuTime()
-{
-    timespec used{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-    return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
-}
-
 long voluntarySwitches()
 {
     long total = 0;
@@ -90,11 +84,11 @@ long voluntarySwitches()
 void measureCost(const char* state)
 {
     const long switchesBefore = voluntarySwitches();
-    const auto cpuBefore = processCpuTime();
+    const auto cpuBefore = cpuTime();
     const auto started = Clock::now();
     runEventsFor(std::chrono::duration_cast<std::chrono::milliseconds>(quietStretch));
     const double elapsed = Millis(Clock::now() - started).count();
-    const double cpu = Millis(processCpuTime() - cpuBefore).count();
+    const double cpu = Millis(cpuTime() - cpuBefore).count();
     const double ticks = elapsed / Millis(tick).count();
     std::printf("%-10s CPU %.2f %% of one core, %.1f wake-ups per tick\n", state,
                 100.0 * cpu / elapsed, double(voluntarySwitches() - switchesBefore) / ticks);

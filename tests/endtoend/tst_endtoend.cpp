@@ -2,6 +2,7 @@
 // poll timer, the POSIX serial line and the CAT exchanges, with the simulator tuned from its
 // standard input while the timer runs as it does for the operator.
 #include "bandplannotes.h"
+#include "cputime.h"
 #include "dialwindow.h"
 #include "pollworker.h"
 #include "posixserialline.h"
@@ -107,13 +108,6 @@ protected:
 private:
     std::optional<Clock::time_point> m_hiddenAt;
 };
-
-std::chrono::nanoseconds processCpuTime()
-{
-    timespec used{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-    return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
-}
 
 } // namespace
 
@@ -287,11 +281,11 @@ void TestEndToEnd::hangUpNeitherCrashesNorSpins()
     // The timer goes on firing against a dead line: each tick must give up at once and let the
     // thread sleep until the next one, not poll the dead device for its whole wait.
     QElapsedTimer wall;
-    const auto cpuBefore = processCpuTime();
+    const auto cpuBefore = cpuTime();
     wall.start();
     QTest::qWait(1500);
     const double cpuShare =
-        std::chrono::duration<double, std::milli>(processCpuTime() - cpuBefore).count() /
+        std::chrono::duration<double, std::milli>(cpuTime() - cpuBefore).count() /
         double(wall.elapsed());
     qInfo("CPU after the hang-up: %.1f %% of one core", cpuShare * 100);
     QVERIFY2(cpuShare < 0.3, qPrintable(QString::number(cpuShare * 100, 'f', 1) + " %"));

@@ -65,9 +65,8 @@ const BandRow* rowOnLine(int y)
 
 const BandRow* rowHolding(double mhz)
 {
-    const auto row = std::find_if(bandRows.begin(), bandRows.end(), [mhz](const BandRow& r) {
-        return mhz >= r.lowerBound && (r.upperInclusive ? mhz <= r.upperBound : mhz < r.upperBound);
-    });
+    const auto row = std::find_if(bandRows.begin(), bandRows.end(),
+                                  [mhz](const BandRow& r) { return r.holds(mhz); });
     return row == bandRows.end() ? nullptr : &*row;
 }
 

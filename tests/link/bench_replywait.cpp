@@ -5,6 +5,7 @@
 //   bench_replywait [exchanges]     (default 200)
 
 #include "catexchanges.h"
+#include "cputime.h"
 #include "posixserialline.h"
 
 #include <algorithm>
@@ -28,14 +29,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr auto thinkingTime = 5ms;
-constexpr auto characterTime = 1040us; // start bit, 8 data bits, stop bit at 9600 bit/s
-
-std::chrono::nanoseconds cpuTime(clockid_t clock)
-{
-    timespec now{};
-    ::clock_gettime(clock, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
 
 // The radio on the master side of the pseudo-terminal, answering on its own thread.
 class PacedRadio

@@ -1,4 +1,5 @@
 #include "catexchanges.h"
+#include "cputime.h"
 #include "posixserialline.h"
 
 #include <QTest>
@@ -47,13 +48,6 @@ private slots:
 };
 
 namespace {
-
-std::chrono::nanoseconds processCpuTime()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
 
 // The slave fd stays open in the test so that its settings can be set and read back.
 struct PseudoTerminal
@@ -346,10 +340,10 @@ void TestPosixSerialLine::silentRadioTimesOutWithoutSpinning()
     PosixSerialLine line(pty.path);
     QVERIFY(!line.open());
     const auto started = Clock::now();
-    const auto cpuBefore = processCpuTime();
+    const auto cpuBefore = cpuTime();
     QVERIFY(!ReadFrequency(line, "FA;"));
     const auto elapsed = Clock::now() - started;
-    const auto cpu = processCpuTime() - cpuBefore;
+    const auto cpu = cpuTime() - cpuBefore;
 
     // The 20000-poll bound stands for 200 ms: long enough for the 14.6 ms reply, however fast
     // the count is. The wait sleeps through it rather than spinning.
@@ -409,12 +403,12 @@ void TestPosixSerialLine::hangUpEndsEveryExchangeAtOnce()
     pty.closeMaster();
 
     const auto started = Clock::now();
-    const auto cpuBefore = processCpuTime();
+    const auto cpuBefore = cpuTime();
     constexpr int exchanges = 50;
     for (int i = 0; i < exchanges; ++i)
         QVERIFY(!ReadReceiveVfo(line));
     const auto elapsed = Clock::now() - started;
-    const auto cpu = processCpuTime() - cpuBefore;
+    const auto cpu = cpuTime() - cpuBefore;
 
     QCOMPARE(line.count(), 0);
     QCOMPARE(line.read(), std::string());

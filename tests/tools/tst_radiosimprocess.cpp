@@ -1,5 +1,7 @@
 // The built simulator on a real pseudo-terminal, opened through its link with plain termios as
 // the display opens its serial port.
+#include "radiosimprocess.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,10 +15,6 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
-
-#ifndef RADIOSIM_PATH
-#error "RADIOSIM_PATH names the built radiosim executable"
-#endif
 
 namespace {
 
@@ -87,11 +85,11 @@ private slots:
     void refusesToReplaceARegularFile();
 
 private:
-    bool start(const QStringList& extra = {"--stdin"});
+    bool start(const QStringList& options = {"--stdin"});
 
     QTemporaryDir m_dir;
     QString m_link;
-    QProcess m_sim;
+    RadioSimProcess m_radio;
 };
 
 void TestRadioSimProcess::init()
@@ -102,24 +100,16 @@ void TestRadioSimProcess::init()
 
 void TestRadioSimProcess::cleanup()
 {
-    if (m_sim.state() != QProcess::NotRunning) {
-        m_sim.kill();
-        m_sim.waitForFinished(3000);
+    if (m_radio.isRunning()) {
+        m_radio.process().kill();
+        m_radio.process().waitForFinished(3000);
     }
     QFile::remove(m_link);
 }
 
-bool TestRadioSimProcess::start(const QStringList& extra)
+bool TestRadioSimProcess::start(const QStringList& options)
 {
-    m_sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_sim.start(RADIOSIM_PATH, QStringList{"--link", m_link} + extra);
-    if (!m_sim.waitForStarted(5000))
-        return false;
-    while (!m_sim.canReadLine()) {
-        if (!m_sim.waitForReadyRead(5000))
-            return false;
-    }
-    return m_sim.readLine() == "ready " + QFile::encodeName(m_link) + "\n";
+    return m_radio.start(m_link, options);
 }
 
 void TestRadioSimProcess::answersPacedAndIsTunedFromLineAndStdin()
@@ -143,8 +133,7 @@ void TestRadioSimProcess::answersPacedAndIsTunedFromLineAndStdin()
     QCOMPARE(line.read(22, 2000ms), QByteArray("FR1;FB00050125000;MD3;"));
 
     // A script line on standard input tunes the receiving VFO, now B.
-    m_sim.write("freq 7.040000\nmode USB\n");
-    QVERIFY(m_sim.waitForBytesWritten(2000));
+    QVERIFY(m_radio.send("freq 7.040000\nmode USB"));
     QByteArray reply;
     for (int attempt = 0; attempt < 100 && reply != "FB00007040000;MD2;"; ++attempt) {
         QVERIFY(line.write("FB;MD;"));
@@ -158,15 +147,14 @@ void TestRadioSimProcess::hangupFromStdinHangsUpTheLine()
     QVERIFY(start());
     LineEnd line(m_link);
     QVERIFY(line.isOpen());
-    m_sim.write("hangup\n");
-    QVERIFY(m_sim.waitForBytesWritten(2000));
+    QVERIFY(m_radio.send("hangup"));
 
     pollfd watched{line.fd(), POLLIN, 0};
     QCOMPARE(::poll(&watched, 1, 5000), 1);
     QVERIFY2(watched.revents & (POLLHUP | POLLERR), qPrintable(QString::number(watched.revents)));
-    QVERIFY(m_sim.waitForFinished(5000));
-    QCOMPARE(m_sim.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_sim.exitCode(), 0);
+    QVERIFY(m_radio.process().waitForFinished(5000));
+    QCOMPARE(m_radio.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_radio.process().exitCode(), 0);
     QVERIFY(!QFileInfo(m_link).isSymLink());
 }
 
@@ -174,10 +162,10 @@ void TestRadioSimProcess::stopSignalRemovesLink()
 {
     QVERIFY(start({"--tour"}));
     QVERIFY(QFileInfo(m_link).isSymLink());
-    m_sim.terminate(); // SIGTERM
-    QVERIFY(m_sim.waitForFinished(5000));
-    QCOMPARE(m_sim.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_sim.exitCode(), 0);
+    m_radio.process().terminate(); // SIGTERM
+    QVERIFY(m_radio.process().waitForFinished(5000));
+    QCOMPARE(m_radio.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_radio.process().exitCode(), 0);
     QVERIFY(!QFileInfo(m_link).isSymLink());
 }
 
@@ -191,7 +179,7 @@ void TestRadioSimProcess::idlesWithoutSpinningWhileLineIsClosed()
         QCOMPARE(line.read(4, 2000ms), QByteArray("FR0;"));
     }
     const auto cpuTicks = [this] {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(m_sim.processId()));
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(m_radio.process().processId()));
         if (!stat.open(QIODevice::ReadOnly))
             return -1LL;
         // Fields 14 and 15, after the command name in parentheses: user and system time.

@@ -39,12 +39,6 @@ std::vector<Stop> tourStops()
     return stops;
 }
 
-bool onRow(const BandRow& row, double frequency)
-{
-    return frequency >= row.lowerBound &&
-           (row.upperInclusive ? frequency <= row.upperBound : frequency < row.upperBound);
-}
-
 } // namespace
 
 class TestRadioSimTour : public QObject
@@ -88,13 +82,13 @@ void TestRadioSimTour::visitsEveryBandRow()
     QFETCH(int, row);
     const std::vector<Stop> stops = tourStops();
     QVERIFY(std::any_of(stops.begin(), stops.end(),
-                        [&](const Stop& stop) { return onRow(bandRows[row], stop.megahertz); }));
+                        [&](const Stop& stop) { return bandRows[row].holds(stop.megahertz); }));
 }
 
 void TestRadioSimTour::visitsBothDotsVfoBAndNoRow()
 {
     const std::vector<Stop> stops = tourStops();
-    const auto on160 = [](const Stop& stop) { return onRow(bandRows[0], stop.megahertz); };
+    const auto on160 = [](const Stop& stop) { return bandRows[0].holds(stop.megahertz); };
     QVERIFY(std::any_of(stops.begin(), stops.end(),
                         [&](const Stop& s) { return on160(s) && s.mode == 3; }));
     QVERIFY(std::any_of(stops.begin(), stops.end(),
@@ -102,7 +96,7 @@ void TestRadioSimTour::visitsBothDotsVfoBAndNoRow()
     QVERIFY(std::any_of(stops.begin(), stops.end(), [](const Stop& s) { return s.vfo == Vfo::B; }));
     QVERIFY(std::any_of(stops.begin(), stops.end(), [](const Stop& s) {
         return std::none_of(bandRows.begin(), bandRows.end(),
-                            [&](const BandRow& row) { return onRow(row, s.megahertz); });
+                            [&](const BandRow& row) { return row.holds(s.megahertz); });
     }));
 }
 

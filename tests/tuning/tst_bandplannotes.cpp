@@ -1,49 +1,18 @@
 #include "bandplannotes.h"
 #include "bandrows.h"
 #include "element.h"
+#include "notefixture.h"
 
 #include <QString>
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace {
-
-// Whole hertz over 10^6, as the radio path forms it: a frequency equal to a bound in hertz is
-// then the very double of that bound.
-double mhz(qint64 hertz)
-{
-    return static_cast<double>(hertz) / 1e6;
-}
-
-// The 49 note labels as the face builds them: hidden until a tick shows one.
-struct NoteFixture
-{
-    std::vector<std::unique_ptr<Label>> labels;
-    NoteLabels notes{};
-
-    NoteFixture()
-    {
-        for (std::size_t index = 0; index < noteCount; ++index) {
-            const BandPlanNote& note = bandPlanNotes[index];
-            labels.push_back(
-                std::make_unique<Label>(note.element, TwipRect{}, note.caption, LabelStyle{}));
-            labels.back()->setVisible(false);
-            notes[index] = labels.back().get();
-        }
-    }
-    QStringList shown() const
-    {
-        QStringList names;
-        for (const auto& label : labels) {
-            if (label->visible())
-                names << QString::fromStdString(label->name());
-        }
-        return names;
-    }
-};
 
 QString noteText(const BandPlanNote& note)
 {
@@ -171,19 +140,22 @@ void TestBandPlanNotes::windowsNeverOverlap()
 
 void TestBandPlanNotes::everyWindowLiesOnOneBandRow()
 {
-    // A note on no row, or on 6 m, could never be seen with the marker next to it.
+    // A note on no row, or on 6 m, could never be seen with the marker next to it. Rows are
+    // intervals: a window lies on a row when the row holds the window's lowest and highest
+    // frequency, the bound itself or the next double inside it.
     constexpr std::size_t rowsWithNotes = 10;
     for (const BandPlanNote& note : bandPlanNotes) {
-        bool inside = false;
-        for (std::size_t index = 0; index < rowsWithNotes && !inside; ++index) {
-            const BandRow& row = bandRows[index];
-            const bool lowerInside = note.lowerBound >= row.lowerBound;
-            const bool upperInside = note.upperBound < row.upperBound ||
-                                     (note.upperBound == row.upperBound &&
-                                      (row.upperInclusive || note.upperKind == Bound::Exclusive));
-            inside = lowerInside && upperInside;
-        }
-        QVERIFY2(inside, qPrintable(noteText(note)));
+        const double lowest = note.lowerKind == Bound::Inclusive
+                                  ? note.lowerBound
+                                  : std::nextafter(note.lowerBound, note.upperBound);
+        const double highest = note.upperKind == Bound::Inclusive
+                                   ? note.upperBound
+                                   : std::nextafter(note.upperBound, note.lowerBound);
+        const auto rows = std::span(bandRows).first(rowsWithNotes);
+        QVERIFY2(std::any_of(
+                     rows.begin(), rows.end(),
+                     [&](const BandRow& row) { return row.holds(lowest) && row.holds(highest); }),
+                 qPrintable(noteText(note)));
     }
 }
 

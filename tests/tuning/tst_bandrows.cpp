@@ -1,6 +1,7 @@
 #include "bandrows.h"
 #include "element.h"
 #include "elementchanges.h"
+#include "tickelements.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,33 +13,19 @@
 
 namespace {
 
-// The radio path forms every frequency as whole hertz over 10^6; so do the tests, so that a
-// frequency equal to a bound in hertz is the very double of that bound.
-double mhz(qint64 hertz)
-{
-    return static_cast<double>(hertz) / 1e6;
-}
-
-// Line12 where the face puts it before the first tick (on the 30 m row), both 160 m dots
-// hidden as the window opens.
+// The marker where the face puts it before the first tick (on the 30 m row), both 160 m dots
+// hidden as the window opens; every change recorded.
 struct MarkerFixture
 {
-    Line line{"Line12", {1200, 2160, 1200, 2640}, colours::red, 2};
-    Shape cwDot{"Shape27", {960, 480, 135, 135}, Figure::Circle, colours::green};
-    Shape otherDot{"Shape28", {1160, 480, 135, 135}, Figure::Circle, colours::magenta};
     ElementChanges recorder;
+    TickElements elements{&recorder};
+    Line& line = elements.marker;
+    Shape& cwDot = elements.cwDot;
+    Shape& otherDot = elements.otherDot;
 
-    MarkerFixture()
-    {
-        cwDot.setVisible(false);
-        otherDot.setVisible(false);
-        for (Element* element : std::initializer_list<Element*>{&line, &cwDot, &otherDot})
-            element->setObserver(&recorder);
-    }
-    TuningMarker marker() { return {line, cwDot, otherDot}; }
     void place(qint64 hertz, std::string_view modeClass = "not cw")
     {
-        PlaceTuningMarker(mhz(hertz), modeClass, 1, marker());
+        PlaceTuningMarker(mhz(hertz), modeClass, 1, elements.tuningMarker());
     }
 };
 

@@ -3,6 +3,7 @@
 #include "elementchanges.h"
 #include "polltick.h"
 #include "scriptedline.h"
+#include "tickelements.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,46 +23,13 @@ QString frequencyReply(qint64 hertz)
     return QStringLiteral("FA%1;").arg(hertz, 11, 10, QLatin1Char('0'));
 }
 
-// Every element a tick reads or writes, as the window holds them before the first answer.
+// The tick's elements on a scripted radio line, every change recorded.
 struct TickFixture
 {
-    Timer pollTimer{"Timer1", 100};
-    TextBox frequencyReadout{"Text1", {}, "10.14000", {}};
-    TextBox vfoReadout{"Text2", {}, "Text2", {}};
-    TextBox modeReadout{"Text3", {}, "Text3", {}};
-    Line marker{"Line12", {1200, 2160, 1200, 2640}, colours::red, 2};
-    Shape cwDot{"Shape27", {}, Figure::Circle, colours::green};
-    Shape otherDot{"Shape28", {}, Figure::Circle, colours::magenta};
-    std::vector<std::unique_ptr<Label>> labels;
-    NoteLabels notes{};
-    ScriptedLine line;
     ElementChanges counter;
-    std::unique_ptr<PollTick> tick; // built once the note labels exist
-
-    TickFixture()
-    {
-        pollTimer.setEnabled(true);
-        cwDot.setVisible(false);
-        otherDot.setVisible(false);
-        for (std::size_t index = 0; index < noteCount; ++index) {
-            const BandPlanNote& note = bandPlanNotes[index];
-            labels.push_back(
-                std::make_unique<Label>(note.element, TwipRect{}, note.caption, LabelStyle{}));
-            labels.back()->setVisible(false);
-            labels.back()->setObserver(&counter);
-            notes[index] = labels.back().get();
-        }
-        tick = std::make_unique<PollTick>(line, TickDisplay{pollTimer,
-                                                            frequencyReadout,
-                                                            vfoReadout,
-                                                            modeReadout,
-                                                            {marker, cwDot, otherDot},
-                                                            notes});
-        for (Element* element :
-             std::initializer_list<Element*>{&pollTimer, &frequencyReadout, &vfoReadout,
-                                             &modeReadout, &marker, &cwDot, &otherDot})
-            element->setObserver(&counter);
-    }
+    TickElements elements{&counter};
+    ScriptedLine line;
+    PollTick tick{line, elements.display()};
 
     void script(const QStringList& replies)
     {
@@ -79,15 +47,7 @@ struct TickFixture
             written << QString::fromStdString(command);
         return written;
     }
-    QString shownNote() const
-    {
-        QStringList names;
-        for (const auto& label : labels) {
-            if (label->visible())
-                names << QString::fromStdString(label->name());
-        }
-        return names.join(QLatin1Char(' '));
-    }
+    QString shownNote() const { return elements.notes.shown().join(QLatin1Char(' ')); }
 };
 
 } // namespace
@@ -193,24 +153,24 @@ void TestPollTick::tickScenarios()
     QFETCH(QStringList, changed);
 
     TickFixture fixture;
-    fixture.pollTimer.setEnabled(timerEnabled);
+    fixture.elements.pollTimer.setEnabled(timerEnabled);
     fixture.script(replies);
     fixture.counter.reset();
 
-    fixture.tick->run();
+    fixture.tick.run();
 
     QCOMPARE(fixture.commands(), commands);
     if (!timerEnabled)
         QVERIFY(fixture.line.log().empty()); // not even RTS or a discard
-    QCOMPARE(QString::fromStdString(fixture.frequencyReadout.text()), frequency);
-    QCOMPARE(QString::fromStdString(fixture.vfoReadout.text()), vfo);
-    QCOMPARE(QString::fromStdString(fixture.modeReadout.text()), mode);
-    VERIFY_EXACTLY(fixture.marker.x1(), x);
-    VERIFY_EXACTLY(fixture.marker.x2(), x);
-    VERIFY_EXACTLY(fixture.marker.y1(), top);
-    VERIFY_EXACTLY(fixture.marker.y2(), bottom);
-    QCOMPARE(fixture.cwDot.visible(), cwDot);
-    QCOMPARE(fixture.otherDot.visible(), otherDot);
+    QCOMPARE(QString::fromStdString(fixture.elements.frequencyReadout.text()), frequency);
+    QCOMPARE(QString::fromStdString(fixture.elements.vfoReadout.text()), vfo);
+    QCOMPARE(QString::fromStdString(fixture.elements.modeReadout.text()), mode);
+    VERIFY_EXACTLY(fixture.elements.marker.x1(), x);
+    VERIFY_EXACTLY(fixture.elements.marker.x2(), x);
+    VERIFY_EXACTLY(fixture.elements.marker.y1(), top);
+    VERIFY_EXACTLY(fixture.elements.marker.y2(), bottom);
+    QCOMPARE(fixture.elements.cwDot.visible(), cwDot);
+    QCOMPARE(fixture.elements.otherDot.visible(), otherDot);
     QCOMPARE(fixture.shownNote(), note);
     QCOMPARE(fixture.counter.changed(), changed);
 }
@@ -257,9 +217,9 @@ void TestPollTick::readoutWidth()
     TickFixture fixture;
     fixture.script({"FR0;", frequencyReply(hertz), "MD3;"});
     fixture.counter.reset();
-    fixture.tick->run();
+    fixture.tick.run();
 
-    QCOMPARE(QString::fromStdString(fixture.frequencyReadout.text()), readout);
+    QCOMPARE(QString::fromStdString(fixture.elements.frequencyReadout.text()), readout);
     // The readout is padded in place: the first text, then one write per appended zero.
     QCOMPARE(fixture.counter.count("Text1"), 1 + int(readout.size() - firstText.size()));
 }
@@ -283,21 +243,21 @@ void TestPollTick::repeatedTickChangesNothingButTheReadoutPadding()
     TickFixture fixture;
     const QStringList replies{"FR0;", frequencyReply(hertz), mode};
     fixture.script(replies);
-    fixture.tick->run();
-    const std::string readout = fixture.frequencyReadout.text();
-    const LineEnds ends = fixture.marker.ends();
-    const bool cwDot = fixture.cwDot.visible();
-    const bool otherDot = fixture.otherDot.visible();
+    fixture.tick.run();
+    const std::string readout = fixture.elements.frequencyReadout.text();
+    const LineEnds ends = fixture.elements.marker.ends();
+    const bool cwDot = fixture.elements.cwDot.visible();
+    const bool otherDot = fixture.elements.otherDot.visible();
     const QString note = fixture.shownNote();
 
     fixture.script(replies);
     fixture.counter.reset();
-    fixture.tick->run();
+    fixture.tick.run();
 
-    QCOMPARE(fixture.frequencyReadout.text(), readout);
-    QVERIFY(fixture.marker.ends() == ends);
-    QCOMPARE(fixture.cwDot.visible(), cwDot);
-    QCOMPARE(fixture.otherDot.visible(), otherDot);
+    QCOMPARE(fixture.elements.frequencyReadout.text(), readout);
+    QVERIFY(fixture.elements.marker.ends() == ends);
+    QCOMPARE(fixture.elements.cwDot.visible(), cwDot);
+    QCOMPARE(fixture.elements.otherDot.visible(), otherDot);
     QCOMPARE(fixture.shownNote(), note);
     // The frequency readout is rewritten short and padded again within the tick; nothing else
     // moves.
@@ -339,16 +299,16 @@ void TestPollTick::jitteryRadioShowsOnlyWhatItHolds()
     int wholeTicks = 0;
     for (int tick = 0; tick < 400; ++tick) {
         const int writtenBefore = fixture.line.written();
-        fixture.tick->run();
-        QVERIFY2(vfo.contains(QString::fromStdString(fixture.vfoReadout.text())),
-                 fixture.vfoReadout.text().c_str());
-        QVERIFY2(readout.contains(QString::fromStdString(fixture.frequencyReadout.text())),
-                 fixture.frequencyReadout.text().c_str());
-        QVERIFY2(mode.contains(QString::fromStdString(fixture.modeReadout.text())),
-                 fixture.modeReadout.text().c_str());
+        fixture.tick.run();
+        QVERIFY2(vfo.contains(QString::fromStdString(fixture.elements.vfoReadout.text())),
+                 fixture.elements.vfoReadout.text().c_str());
+        QVERIFY2(readout.contains(QString::fromStdString(fixture.elements.frequencyReadout.text())),
+                 fixture.elements.frequencyReadout.text().c_str());
+        QVERIFY2(mode.contains(QString::fromStdString(fixture.elements.modeReadout.text())),
+                 fixture.elements.modeReadout.text().c_str());
         // The marker stays where the face put it or stands on 7.040 MHz of the 40 m row.
-        QVERIFY(fixture.marker.x1() == 1200.0f || fixture.marker.x1() == 1160.0f);
-        QVERIFY(!fixture.cwDot.visible() && !fixture.otherDot.visible());
+        QVERIFY(fixture.elements.marker.x1() == 1200.0f || fixture.elements.marker.x1() == 1160.0f);
+        QVERIFY(!fixture.elements.cwDot.visible() && !fixture.elements.otherDot.visible());
         QVERIFY(fixture.shownNote().isEmpty() || fixture.shownNote() == "lblQRPCWRTTYDX1");
         if (fixture.line.written() == writtenBefore + 3 &&
             fixture.line.log().back().rfind("read", 0) == 0)

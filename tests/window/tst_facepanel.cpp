@@ -19,15 +19,6 @@
 
 namespace {
 
-const QColor red(255, 0, 0);
-const QColor paleYellow(255, 255, 128);
-const QColor grey(128, 128, 128);
-
-QColor at(const QImage& image, double xTwips, double yTwips)
-{
-    return image.pixelColor(int(xTwips / 15), int(yTwips / 15));
-}
-
 // Counts paint events of a widget and collects the region they asked for.
 class PaintCounter : public QObject
 {
@@ -44,15 +35,6 @@ protected:
             region += static_cast<QPaintEvent*>(event)->region();
         }
         return false;
-    }
-};
-
-struct Window : ScriptedWindow
-{
-    Window() { window.load(); }
-    QImage render()
-    {
-        return window.panel().grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
 };
 
@@ -123,76 +105,76 @@ void TestFacePanel::wrapsCaptionsAtSpaces()
 
 void TestFacePanel::markerIsRedOnItsRow()
 {
-    Window w;
+    LoadedWindow w;
     tuneTo(w, 14150000); // 20 m row, X 3360, from 2760 to 3240
-    const QImage image = w.render();
-    QCOMPARE(at(image, 3360 - 8, 3000 - 150), red);
-    QCOMPARE(at(image, 3360 - 8, 2760 + 30), red);
-    QVERIFY(at(image, 3360 - 8, 2760 - 60) != red); // not above its span
-    QVERIFY(at(image, 3360 - 8, 3240 + 60) != red); // nor below
-    QVERIFY(at(image, 3360 + 60, 3000 - 150) != red);
+    const QImage image = w.renderPanel();
+    QCOMPARE(pixelAt(image, 3360 - 8, 3000 - 150), painted::red);
+    QCOMPARE(pixelAt(image, 3360 - 8, 2760 + 30), painted::red);
+    QVERIFY(pixelAt(image, 3360 - 8, 2760 - 60) != painted::red); // not above its span
+    QVERIFY(pixelAt(image, 3360 - 8, 3240 + 60) != painted::red); // nor below
+    QVERIFY(pixelAt(image, 3360 + 60, 3000 - 150) != painted::red);
     // Its old place on the 30 m row is clear.
-    QVERIFY(at(image, 1200 - 8, 2400 - 150) != red);
+    QVERIFY(pixelAt(image, 1200 - 8, 2400 - 150) != painted::red);
 }
 
 void TestFacePanel::shownNoteIsYellowHiddenNoteCoversNothing()
 {
-    Window w;
+    LoadedWindow w;
     tuneTo(w, 18107000); // lblAutoData6 shown, the other notes hidden
-    QImage image = w.render();
+    QImage image = w.renderPanel();
     // lblAutoData6: 1200, 3240, 3735 x 255; its right end has no text.
-    QCOMPARE(at(image, 4400, 3250), paleYellow);
+    QCOMPARE(pixelAt(image, 4400, 3250), painted::paleYellow);
     // lblData5 (960, 3240) is hidden: its left part shows what lies beneath.
-    QVERIFY(at(image, 975, 3250) != paleYellow);
+    QVERIFY(pixelAt(image, 975, 3250) != painted::paleYellow);
 
     tuneTo(w, 18103000); // lblData5 now, lblAutoData6 hidden again
-    image = w.render();
-    QVERIFY(at(image, 4400, 3250) != paleYellow);
-    QCOMPARE(at(image, 2400, 3250), paleYellow);
+    image = w.renderPanel();
+    QVERIFY(pixelAt(image, 4400, 3250) != painted::paleYellow);
+    QCOMPARE(pixelAt(image, 2400, 3250), painted::paleYellow);
 }
 
 void TestFacePanel::dotIsACircleCentredInItsBox()
 {
-    Window w;
+    LoadedWindow w;
     QTest::mouseClick(w.window.findChild<QPushButton*>("Command2"), Qt::LeftButton); // plain grey
     tuneTo(w, 1820000, '3'); // 160 m in CW: Shape27, box 960, 480, 135 x 255
-    const QImage image = w.render();
-    QCOMPARE(at(image, 960 + 67, 600 - 30), QColor(0, 0, 255));
+    const QImage image = w.renderPanel();
+    QCOMPARE(pixelAt(image, 960 + 67, 600 - 30), QColor(0, 0, 255));
     // Between the box's top and the circle's top nothing is painted: the panel shows.
-    QCOMPARE(at(image, 960 + 67, 480 + 20), grey);
-    QCOMPARE(at(image, 960 + 67, 480 + 255 - 20), grey);
+    QCOMPARE(pixelAt(image, 960 + 67, 480 + 20), painted::grey);
+    QCOMPARE(pixelAt(image, 960 + 67, 480 + 255 - 20), painted::grey);
 }
 
 void TestFacePanel::pictureLiesUnderEverything()
 {
-    Window w;
-    QImage image = w.render();
+    LoadedWindow w;
+    QImage image = w.renderPanel();
     // The 20 m row line is drawn over the picture...
-    QCOMPARE(at(image, 2000, 3000), QColor(Qt::black));
+    QCOMPARE(pixelAt(image, 2000, 3000), QColor(Qt::black));
     // ...and the picture shows below the face's top strip, the panel's grey above it.
-    QVERIFY(at(image, 5000, 2500) != grey);
-    QCOMPARE(at(image, 5000, 120), grey);
+    QVERIFY(pixelAt(image, 5000, 2500) != painted::grey);
+    QCOMPARE(pixelAt(image, 5000, 120), painted::grey);
     QTest::mouseClick(w.window.findChild<QPushButton*>("Command2"), Qt::LeftButton);
     QCoreApplication::processEvents();
-    image = w.render();
-    QCOMPARE(at(image, 5000, 2500), grey);
+    image = w.renderPanel();
+    QCOMPARE(pixelAt(image, 5000, 2500), painted::grey);
 }
 
 void TestFacePanel::textBoxesLieAboveEverything()
 {
-    Window w;
+    LoadedWindow w;
     tuneTo(w, 18107000); // lblAutoData6 reaches under Text1's corner
-    const QImage image = w.render();
+    const QImage image = w.renderPanel();
     // Text1 starts at 4560, 3360: right of that and below, the note's yellow is covered.
-    QCOMPARE(at(image, 4500, 3300), paleYellow);
-    QVERIFY(at(image, 4800, 3450) != paleYellow);
+    QCOMPARE(pixelAt(image, 4500, 3300), painted::paleYellow);
+    QVERIFY(pixelAt(image, 4800, 3450) != painted::paleYellow);
 }
 
 void TestFacePanel::data1LiesUnderTransparentScaleLabel()
 {
-    Window w;
+    LoadedWindow w;
     tuneTo(w, 3600000); // lblData1 shown: 1920, 840, 2775 x 255
-    const QImage image = w.render();
+    const QImage image = w.renderPanel();
     // "1.9" (Label74, top 720) reaches into the note's top; its dark glyph pixels show on it.
     int dark = 0;
     for (int x = 2160 / 15; x < 2160 / 15 + 20; ++x) {
@@ -200,14 +182,14 @@ void TestFacePanel::data1LiesUnderTransparentScaleLabel()
             dark += image.pixelColor(x, y).lightness() < 100;
     }
     QVERIFY(dark > 0);
-    QCOMPARE(at(image, 4500, 1000), paleYellow);
+    QCOMPARE(pixelAt(image, 4500, 1000), painted::paleYellow);
 }
 
 void TestFacePanel::highDensityScreenDrawsAtFullResolution()
 {
     // At two device pixels a pixel, a 1-pixel CW segment (ln80cw_all, y 1200) is two crisp black
     // rows: drawn at full resolution, not a scaled-up bitmap with grey edges.
-    Window w;
+    LoadedWindow w;
     QImage image(w.window.panel().size() * 2, QImage::Format_RGB32);
     image.setDevicePixelRatio(2);
     w.window.panel().render(&image);
@@ -223,7 +205,7 @@ void TestFacePanel::highDensityScreenDrawsAtFullResolution()
 
 void TestFacePanel::unchangedTickPaintsNothing()
 {
-    Window w;
+    LoadedWindow w;
     w.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     tuneTo(w, 14070000);
@@ -240,7 +222,7 @@ void TestFacePanel::unchangedTickPaintsNothing()
 
 void TestFacePanel::movedMarkerRepaintsOnlyOldAndNewPlace()
 {
-    Window w;
+    LoadedWindow w;
     w.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     tuneTo(w, 7040000); // 40 m, no note... 7.040 is lblQRPCWRTTYDX1

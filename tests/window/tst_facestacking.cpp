@@ -14,9 +14,6 @@
 
 namespace {
 
-const QColor red(255, 0, 0);
-const QColor paleYellow(255, 255, 128);
-
 // Pixels of the rendered panel inside a rectangle of twips that satisfy a test.
 template <typename Test> int countPixels(const QImage& image, const QRectF& twips, Test test)
 {
@@ -35,16 +32,6 @@ bool isDark(const QColor& colour)
     return colour.lightness() < 100;
 }
 
-struct Window : ScriptedWindow
-{
-    Window() { window.load(); }
-    QImage tunedTo(long hertz)
-    {
-        tuneTo(*this, hertz);
-        return window.panel().grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
-};
-
 } // namespace
 
 class TestFaceStacking : public QObject
@@ -61,15 +48,15 @@ private slots:
 
 void TestFaceStacking::markerUnderSixMetreRowOverOthers()
 {
-    Window w;
+    LoadedWindow w;
     // 50.5 MHz: X 1085 on the 6 m row; the marker spans 6230 to 6730 and crosses Line1 at 6480.
     QImage image = w.tunedTo(50500000);
-    QCOMPARE(image.pixelColor(1085 / 15, 6300 / 15), red);
-    QCOMPARE(image.pixelColor(1085 / 15, 6480 / 15), QColor(Qt::black));
+    QCOMPARE(pixelAt(image, 1085, 6300), painted::red);
+    QCOMPARE(pixelAt(image, 1085, 6480), QColor(Qt::black));
     // 14.1 MHz: X 2360 on the 20 m row, on the tick ln20tick2 and over the row line.
     image = w.tunedTo(14100000);
-    QCOMPARE(image.pixelColor(2360 / 15, 2900 / 15), red);
-    QCOMPARE(image.pixelColor(2360 / 15, 3000 / 15), red);
+    QCOMPARE(pixelAt(image, 2360, 2900), painted::red);
+    QCOMPARE(pixelAt(image, 2360, 3000), painted::red);
 }
 
 void TestFaceStacking::shownNoteHidesScaleLabelsOfRowAbove()
@@ -77,22 +64,22 @@ void TestFaceStacking::shownNoteHidesScaleLabelsOfRowAbove()
     // lblQRPNov2 (40 m, 2640 to 5535, top 1440) reaches over the foot of the 80 m scale label
     // "3.75" (Label36, 5280, top 1320) between 1440 and 1575, right of the note's own text.
     const QRectF foot(5280, 1440, 240, 135);
-    Window w;
+    LoadedWindow w;
     QImage image = w.tunedTo(7050000); // no note shown
     QVERIFY(countPixels(image, foot, isDark) > 0);
     image = w.tunedTo(7110000); // lblQRPNov2 shown
     QCOMPARE(countPixels(image, foot, isDark), 0);
-    QCOMPARE(countPixels(image, foot, [](const QColor& c) { return c != paleYellow; }), 0);
+    QCOMPARE(countPixels(image, foot, [](const QColor& c) { return c != painted::paleYellow; }), 0);
 }
 
 void TestFaceStacking::creditLabelOverFirstNote()
 {
     // "Dialvane by Korvath" (Label76, from 7560) is drawn over the last 135 twips of
     // lblCWDataNB1 (360 to 7695, top 240).
-    Window w;
+    LoadedWindow w;
     const QImage image = w.tunedTo(1810000);
     QVERIFY(countPixels(image, QRectF(7560, 240, 135, 255), isDark) > 0);
-    QCOMPARE(image.pixelColor(7000 / 15, 400 / 15), paleYellow);
+    QCOMPARE(pixelAt(image, 7000, 400), painted::paleYellow);
 }
 
 void TestFaceStacking::everyCaptionFitsItsBoxOnOneLine()

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "serialline.h"
+
 #include <chrono>
 #include <deque>
 #include <optional>
 #include <string>
-
-// At 9600 bit/s a character is a start bit, eight data bits and a stop bit: 10 bit times.
-inline constexpr std::chrono::nanoseconds characterTime{1'041'667};
 
 // The radio's transmit side: replies leave one character per character time on an absolute
 // schedule, so a late wake-up does not stretch the rest of the reply. A reply that is ready

@@ -1,7 +1,8 @@
 #pragma once
 
 // The built radio simulator as a child process, driven by script lines on its standard input.
-// Shared by the end-to-end tests and the display benchmark.
+// Shared by the simulator's own process tests, the end-to-end tests and the benchmarks; each
+// defines RADIOSIM_PATH.
 
 #include <QByteArray>
 #include <QFile>
@@ -23,13 +24,19 @@ public:
     RadioSimProcess& operator=(const RadioSimProcess&) = delete;
     ~RadioSimProcess() { stop(); }
 
-    // Starts the radio on a pseudo-terminal linked at `link`, answering after `answerDelay`,
-    // and returns once it has said the line is up. False when it did not come up in time.
+    // Starts the radio on a pseudo-terminal linked at `link`, driven from standard input and
+    // answering after `answerDelay`, and returns once it has said the line is up. False when it
+    // did not come up in time.
     bool start(const QString& link, std::chrono::milliseconds answerDelay)
     {
+        return start(link, {"--stdin", "--delay", QString::number(answerDelay.count())});
+    }
+
+    // The same with any other options after the link ("--tour", "--script FILE", ...).
+    bool start(const QString& link, const QStringList& options)
+    {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(RADIOSIM_PATH, {"--link", link, "--stdin", "--delay",
-                                        QString::number(answerDelay.count())});
+        m_process.start(RADIOSIM_PATH, QStringList{"--link", link} + options);
         if (!m_process.waitForStarted(startLimitMs))
             return false;
         while (!m_process.canReadLine()) {
