@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -38,6 +39,25 @@ protected:
     }
 };
 
+// Shows the window and waits until it has the focus: the repaints that come with activation are
+// over before a test counts paints.
+void showActive(QWidget& window)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::qWait(50);
+}
+
+// The panel's pixels as they stand on the screen, whatever was repainted of them or not.
+QImage onScreen(QWidget& panel)
+{
+    const QPoint origin = panel.mapTo(panel.window(), QPoint(0, 0));
+    return panel.screen()
+        ->grabWindow(panel.window()->winId(), origin.x(), origin.y(), panel.width(), panel.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 class TestFacePanel : public QObject
@@ -62,7 +82,7 @@ private slots:
     void data1LiesUnderTransparentScaleLabel();
     void highDensityScreenDrawsAtFullResolution();
     void unchangedTickPaintsNothing();
-    void movedMarkerRepaintsOnlyOldAndNewPlace();
+    void movedMarkerRepaintsOldAndNewPlaceOnly();
 };
 
 void TestFacePanel::geometryHelpers()
@@ -206,8 +226,7 @@ void TestFacePanel::highDensityScreenDrawsAtFullResolution()
 void TestFacePanel::unchangedTickPaintsNothing()
 {
     LoadedWindow w;
-    w.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+    showActive(w.window);
     tuneTo(w, 14070000);
     QTest::qWait(50);
     PaintCounter panel(&w.window.panel());
@@ -220,22 +239,28 @@ void TestFacePanel::unchangedTickPaintsNothing()
     QCOMPARE(vfo.count, 0);
 }
 
-void TestFacePanel::movedMarkerRepaintsOnlyOldAndNewPlace()
+void TestFacePanel::movedMarkerRepaintsOldAndNewPlaceOnly()
 {
     LoadedWindow w;
-    w.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
-    tuneTo(w, 7040000); // 40 m, no note... 7.040 is lblQRPCWRTTYDX1
-    tuneTo(w, 7050000); // no note on 40 m here
+    showActive(w.window);
+    tuneTo(w, 7050000); // 40 m, no note here
     QTest::qWait(50);
     const Line& marker = w.window.face().marker();
     const QRect before = facepaint::toPixels(facepaint::lineBounds(marker));
     PaintCounter panel(&w.window.panel());
-    tuneTo(w, 14150000);
+    tuneTo(w, 14150000); // 20 m, no note here either: the marker alone moves on the panel
     QTest::qWait(50);
     const QRect after = facepaint::toPixels(facepaint::lineBounds(marker));
-    QVERIFY(panel.count > 0);
-    QVERIFY2((panel.region - QRegion(before) - QRegion(after)).isEmpty(), "repainted elsewhere");
+    QVERIFY(!before.intersects(after));
+
+    // Without the old place the marker would stay there too, a ghost, until something else
+    // happened to repaint it.
+    QVERIFY2((QRegion(before) - panel.region).isEmpty(), "old place not repainted");
+    QVERIFY2((QRegion(after) - panel.region).isEmpty(), "new place not repainted");
+    QVERIFY2((panel.region - before - after).isEmpty(), "repainted elsewhere");
+    const QImage screen = onScreen(w.window.panel());
+    QVERIFY(pixelAt(screen, 1360 - 8, 1800 - 150) != painted::red);
+    QCOMPARE(pixelAt(screen, 3360 - 8, 3000 - 150), painted::red);
 }
 
 QTEST_MAIN(TestFacePanel)
