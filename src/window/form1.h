@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+class DialAccessible;
 class FacePanel;
 class QLineEdit;
 class QPushButton;
@@ -53,6 +54,7 @@ private:
     SerialLine& m_line;
     DialFace m_face;
     FacePanel* m_panel = nullptr;
+    std::unique_ptr<DialAccessible> m_dialAccessible;
     std::unordered_map<const Element*, QLineEdit*> m_readouts;
     std::vector<const Element*> m_changedReadouts; // since the last flush
     QPushButton* m_exit = nullptr;
