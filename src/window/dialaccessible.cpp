@@ -3,6 +3,7 @@
 #include "dialreading.h"
 #include "element.h"
 #include "facepanel.h"
+#include "form1.h"
 #include "polltick.h"
 
 #include <QAccessible>
@@ -38,12 +39,15 @@ constexpr std::array<AccessibleNaming, 5> namings{{
      QT_TRANSLATE_NOOP("DialAccessible", "Switches the dial's backlight on or off")},
 }};
 
-// A plain widget is a "filler" to assistive technology, which screen readers pass over; the
-// dial is a named group that holds the readouts and buttons.
-QAccessibleInterface* dialInterface(const QString&, QObject* object)
+// A plain widget is a "filler" to assistive technology, which screen readers pass over. The
+// window is a frame named by its title, the dial a named group holding the readouts and buttons.
+QAccessibleInterface* displayInterface(const QString&, QObject* object)
 {
-    auto* panel = dynamic_cast<FacePanel*>(object);
-    return panel ? new QAccessibleWidget(panel, QAccessible::Grouping) : nullptr;
+    if (auto* panel = dynamic_cast<FacePanel*>(object))
+        return new QAccessibleWidget(panel, QAccessible::Grouping);
+    if (auto* window = dynamic_cast<Form1*>(object))
+        return new QAccessibleWidget(window, QAccessible::Window);
+    return nullptr;
 }
 
 } // namespace
@@ -65,8 +69,10 @@ DialAccessible::DialAccessible(FacePanel& panel, const TickDisplay& display)
     : m_panel(panel), m_marker(display.marker.line), m_readout(display.text1),
       m_notes(display.notes)
 {
+    // Installed with the first window, not before the application: Qt asks the factory installed
+    // last first, and the widgets' own, installed with the application, makes plain widgets.
     [[maybe_unused]] static const bool installed =
-        (QAccessible::installFactory(dialInterface), true);
+        (QAccessible::installFactory(displayInterface), true);
     m_panel.setAccessibleName(QCoreApplication::translate("DialAccessible", "Band dial"));
     describe();
 }

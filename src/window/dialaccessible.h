@@ -15,15 +15,15 @@ struct TickDisplay;
 // element name the widget carries. Widgets of other names are left alone.
 void nameForAssistiveTechnology(QWidget& widget);
 
-// The band dial as assistive technology sees it: the face panel is a group named "Band dial"
-// whose description says what the dial shows ("20 metre band. 14.070-14.095: Data").
+// The display as assistive technology sees it: the window is a frame named by its title, and
+// the face panel in it a group named "Band dial", holding the readouts and buttons, whose
+// description says what the dial shows ("20 metre band. 14.070-14.095: Data").
 // The window reports every element change and calls flush() once the changes are applied. The
 // words are worked out again only when the marker, a note or the frequency readout changed, and
 // set, which sends the description change event, only when they differ.
 class DialAccessible
 {
 public:
-    // Build it right after the panel, before anything asks for the panel's interface.
     DialAccessible(FacePanel& panel, const TickDisplay& display);
     DialAccessible(const DialAccessible&) = delete;
     DialAccessible& operator=(const DialAccessible&) = delete;

@@ -57,7 +57,7 @@ private slots:
     void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
     void readoutsAndButtonsAreNamed_data();
     void readoutsAndButtonsAreNamed();
-    void dialIsANamedGroupHoldingTheReadouts();
+    void windowHoldsTheDialAsANamedGroupOfReadouts();
     void dialSaysRowAndNoteOnceForEachChange();
     void ticksThatLeaveTheDialAloneSendNothing();
 };
@@ -117,7 +117,7 @@ void TestDialAccessible::readoutsAndButtonsAreNamed()
     QCOMPARE(widget->text(QAccessible::Value), value);
 }
 
-void TestDialAccessible::dialIsANamedGroupHoldingTheReadouts()
+void TestDialAccessible::windowHoldsTheDialAsANamedGroupOfReadouts()
 {
     ScriptedLine line;
     Form1 form(line);
@@ -127,7 +127,11 @@ void TestDialAccessible::dialIsANamedGroupHoldingTheReadouts()
     QCOMPARE(dial->text(QAccessible::Name), QStringLiteral("Band dial"));
     // Before the first tick the marker stands where the face puts it.
     QCOMPARE(dial->text(QAccessible::Description), QStringLiteral("30 metre band"));
-    QCOMPARE(dial->parent()->object(), &form);
+    // The window holds the dial, as a frame a screen reader names by the window's title.
+    const QAccessibleInterface* window = dial->parent();
+    QCOMPARE(window->object(), &form);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Transceiver Frequency Display"));
     for (const char* child : {"Text1", "Text2", "Text3", "Command1", "Command2"})
         QVERIFY2(dial->indexOfChild(accessibleChild(form, child)) >= 0, child);
 }
