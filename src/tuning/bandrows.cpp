@@ -26,14 +26,14 @@ constexpr double scaleStart = 360; // twips from the panel's left edge to every 
 // Only the 160 m row has its dots wired to the mode; its upper bound is the only inclusive one.
 constexpr std::size_t rowWithDots = 0;
 
-bool rowHolds(const BandRow& row, double frequency)
-{
-    if (frequency < row.lowerBound)
-        return false;
-    return row.upperInclusive ? frequency <= row.upperBound : frequency < row.upperBound;
-}
-
 } // namespace
+
+bool BandRow::holds(double frequency) const
+{
+    if (frequency < lowerBound)
+        return false;
+    return upperInclusive ? frequency <= upperBound : frequency < upperBound;
+}
 
 float dialX(double offsetMhz, double markerScale)
 {
@@ -52,7 +52,7 @@ void PlaceTuningMarker(double frequency, std::string_view modeClass, double mark
     double offset = 0;
     for (std::size_t index = 0; index < bandRows.size(); ++index) {
         const BandRow& row = bandRows[index];
-        if (!rowHolds(row, frequency))
+        if (!row.holds(frequency))
             continue;
         offset = frequency - row.baseFrequency;
         // The scale passed in is 1; only the 10 m and 6 m rows compress their scale.

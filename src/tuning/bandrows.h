@@ -20,6 +20,8 @@ struct BandRow
     int markerBottom;          // twips, Line12.Y2 on this row
     std::string_view cwDot;    // first dot of the pair (the CW dot on 160 m); empty on 6 m
     std::string_view otherDot; // second dot of the pair
+
+    bool holds(double frequency) const;
 };
 
 extern const std::array<BandRow, 11> bandRows;

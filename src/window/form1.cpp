@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "dialaccessible.h"
 #include "facedata.h"
 #include "facepanel.h"
 
@@ -97,6 +98,7 @@ Form1::Form1(SerialLine& line, Polling& polling, QWidget* parent)
     resize(qRound(clientWidth / twipsPerPixel), qRound(clientHeight / twipsPerPixel));
 
     m_panel = new FacePanel(m_face, this);
+    m_dialAccessible = std::make_unique<DialAccessible>(*m_panel, resolveTickDisplay(m_face));
     m_panel->move(toWidgetRect(m_face.frame1().box()).topLeft());
     buildWidgets();
 
@@ -122,6 +124,7 @@ void Form1::buildWidgets()
                                                                       : Qt::AlignLeft);
         edit->setFrame(box->style().border == BorderStyle::Single);
         edit->setTextMargins(0, 0, 0, 0);
+        nameForAssistiveTechnology(*edit);
         QPalette colours = edit->palette();
         colours.setColor(QPalette::Base, Qt::white);
         colours.setColor(QPalette::Window, Qt::white);
@@ -147,6 +150,7 @@ void Form1::buildWidgets()
         button->setFont(faceFont(FontSpec{}));
         button->setAutoDefault(false);
         button->setDefault(false);
+        nameForAssistiveTechnology(*button);
         if (element->name() == "Command1")
             m_exit = button;
         else
@@ -260,6 +264,7 @@ void Form1::showOpenFailure()
 void Form1::elementChanging(const Element& element)
 {
     m_panel->elementChanging(element);
+    m_dialAccessible->elementChanging(element);
     if (m_readouts.contains(&element) &&
         std::find(m_changedReadouts.begin(), m_changedReadouts.end(), &element) ==
             m_changedReadouts.end())
@@ -294,4 +299,5 @@ void Form1::flushChanges()
             edit->setText(text);
     }
     m_changedReadouts.clear();
+    m_dialAccessible->flush();
 }
