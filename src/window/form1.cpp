@@ -98,7 +98,7 @@ Form1::Form1(SerialLine& line, Polling& polling, QWidget* parent)
     resize(qRound(clientWidth / twipsPerPixel), qRound(clientHeight / twipsPerPixel));
 
     m_panel = new FacePanel(m_face, this);
-    m_dialAccessible = std::make_unique<DialAccessible>(*m_panel, resolveTickDisplay(m_face));
+    m_dialAccessible = std::make_unique<DialAccessible>(*m_panel, m_tickDisplay);
     m_panel->move(toWidgetRect(m_face.frame1().box()).topLeft());
     buildWidgets();
 
