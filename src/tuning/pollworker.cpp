@@ -56,6 +56,9 @@ void PollWorker::stop()
 bool PollWorker::sleepUntil(Clock::time_point when)
 {
     std::unique_lock lock(m_mutex);
+    // A tick that overran needs no sleep at all; even an expired wait would cost a wake-up.
+    if (when <= Clock::now())
+        return !m_stopping;
     return !m_wake.wait_until(lock, when, [this] { return m_stopping; });
 }
 

@@ -1,5 +1,6 @@
 #include "dialwindow.h"
 
+#include "dialaccessible.h"
 #include "facedata.h"
 #include "facepanel.h"
 
@@ -89,6 +90,7 @@ DialWindow::DialWindow(SerialLine& line, Polling& polling, QWidget* parent)
     resize(qRound(clientWidth / twipsPerPixel), qRound(clientHeight / twipsPerPixel));
 
     m_panel = new FacePanel(m_face, this);
+    m_dialAccessible = std::make_unique<DialAccessible>(*m_panel, m_tickDisplay);
     m_panel->move(toWidgetRect(m_face.panel().box()).topLeft());
     buildWidgets();
 
@@ -112,6 +114,7 @@ void DialWindow::buildWidgets()
                                                                       : Qt::AlignLeft);
         edit->setFrame(box->style().border == BorderStyle::Single);
         edit->setTextMargins(0, 0, 0, 0);
+        nameForAssistiveTechnology(*edit, m_face, *box);
         QPalette colours = edit->palette();
         colours.setColor(QPalette::Base, Qt::white);
         colours.setColor(QPalette::Window, Qt::white);
@@ -133,6 +136,7 @@ void DialWindow::buildWidgets()
         button->setFont(faceFont(FontSpec{}));
         button->setAutoDefault(false);
         button->setDefault(false);
+        nameForAssistiveTechnology(*button, m_face, *element);
         if (element == &m_face.exitButton())
             m_exit = button;
         else if (element == &m_face.lightsButton())
@@ -247,6 +251,7 @@ void DialWindow::showOpenFailure()
 void DialWindow::elementChanging(const Element& element)
 {
     m_panel->elementChanging(element);
+    m_dialAccessible->elementChanging(element);
     if (m_readouts.contains(&element) &&
         std::find(m_changedReadouts.begin(), m_changedReadouts.end(), &element) ==
             m_changedReadouts.end())
@@ -283,4 +288,5 @@ void DialWindow::flushChanges()
             edit->setText(text);
     }
     m_changedReadouts.clear();
+    m_dialAccessible->flush();
 }

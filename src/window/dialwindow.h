@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+class DialAccessible;
 class FacePanel;
 class QLineEdit;
 class QMessageBox;
@@ -62,6 +63,7 @@ private:
     Polling& m_polling;
     DialFace m_face;
     FacePanel* m_panel = nullptr;
+    std::unique_ptr<DialAccessible> m_dialAccessible;
     std::unordered_map<const Element*, QLineEdit*> m_readouts;
     std::vector<const Element*> m_changedReadouts; // since the last flush
     QPushButton* m_exit = nullptr;

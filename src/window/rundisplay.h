@@ -1,6 +1,7 @@
 #pragma once
 
-// Loads the bundled font and icon into the application. Call once after QApplication exists.
+// Loads the bundled font and icon into the application and names its desktop entry. Call once
+// after QApplication exists.
 void loadFaceResources();
 
 // The whole display program against the radio on `device` (port 1): builds the window, runs

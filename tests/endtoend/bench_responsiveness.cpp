@@ -5,7 +5,8 @@
 //    window system delivers one; the delay runs from posting it to the button's clicked signal.
 //  - CPU share: user + system time of this process over a stretch with no input.
 //  - Wake-ups per tick: voluntary context switches of all the process's threads (from
-//    /proc/self/task/*/status) over the same stretch, per 100 ms tick.
+//    /proc/self/task/*/status) over the same stretch, per 100 ms tick. The text cursor blinking
+//    in the focused frequency readout accounts for 0.2 of them (one wake-up each 500 ms).
 //
 // The window system is whatever QT_QPA_PLATFORM says: offscreen, or xcb under xvfb-run.
 #include "cputime.h"

@@ -25,6 +25,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <random>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -123,6 +124,7 @@ private slots:
     void followsTheRadio();
     void silentRadioLeavesDisplayAndExitStillCloses();
     void garbledAndCutRepliesAreSurvivedAndRecoveredFrom();
+    void jitteryRadioGivesAConstantPicture();
     void hangUpNeitherCrashesNorSpins();
     void pollingStartsWhenThePortAppears();
 
@@ -267,6 +269,38 @@ void TestEndToEnd::garbledAndCutRepliesAreSurvivedAndRecoveredFrom()
 
     QTRY_COMPARE_WITH_TIMEOUT(shown(*m_window), poweredOn, followLimitMs);
     QVERIFY(m_radio.send("freq 21.074000"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_window),
+                              "VFO A | 21.07400 | CW | marker x 1840.00/1840.00 y 3960-4440 | "
+                              "notes lblData6 | dots off off",
+                              followLimitMs);
+}
+
+void TestEndToEnd::jitteryRadioGivesAConstantPicture()
+{
+    // The radio holds still while its answer delay jumps between 5 and 260 ms, so replies come
+    // late, into the exchanges that follow, on either side of their discards. The picture must
+    // not move: every readout ever painted and every look at the face is the radio's.
+    QSet<QString> painted;
+    for (const char* name : {"Text1", "Text2", "Text3"}) {
+        connect(m_window->findChild<QLineEdit*>(name), &QLineEdit::textChanged, this,
+                [&painted, name](const QString& text) { painted << name + (" " + text); });
+    }
+    const int seconds = qEnvironmentVariableIntValue("JITTER_SECONDS");
+    const auto span = std::chrono::seconds(seconds > 0 ? seconds : 15);
+    std::mt19937 random(1213);
+    std::uniform_int_distribution<int> delay(5, 260);
+    int looks = 0;
+    for (const auto until = Clock::now() + span; Clock::now() < until;) {
+        QVERIFY(m_radio.send("delay " + QByteArray::number(delay(random))));
+        QTest::qWait(40);
+        QCOMPARE(shown(*m_window), poweredOn);
+        ++looks;
+    }
+    QVERIFY2(painted.isEmpty(), qPrintable(QStringList(painted.values()).join("; ")));
+    qInfo("%d looks at the face over %lld s of jitter, all of them the radio's tuning", looks,
+          static_cast<long long>(span.count()));
+    // The display still follows the radio once its delay settles.
+    QVERIFY(m_radio.send("delay 5\nfreq 21.074000"));
     QTRY_COMPARE_WITH_TIMEOUT(shown(*m_window),
                               "VFO A | 21.07400 | CW | marker x 1840.00/1840.00 y 3960-4440 | "
                               "notes lblData6 | dots off off",
