@@ -4,17 +4,35 @@
 #include "posixserialline.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QResource>
+
+namespace {
+
+// The face's three styles of the bundled font; the other files under :/fonts are its licence.
+constexpr const char* faceFontFiles[] = {":/fonts/LiberationSansNarrow-Regular.ttf",
+                                         ":/fonts/LiberationSansNarrow-Bold.ttf",
+                                         ":/fonts/LiberationSansNarrow-BoldItalic.ttf"};
+
+// The font straight from the program's own pages: loading it by file name would copy it onto
+// the heap twice, once for the font database and once for the text engine.
+QByteArray fontData(const char* path)
+{
+    const QResource font(QString::fromLatin1(path));
+    if (font.compressionAlgorithm() != QResource::NoCompression)
+        return font.uncompressedData();
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(font.data()), font.size());
+}
+
+} // namespace
 
 void loadFaceResources()
 {
     // The resources live in a static library: register them explicitly.
     Q_INIT_RESOURCE(resources);
-    QDirIterator fonts(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf")});
-    while (fonts.hasNext())
-        QFontDatabase::addApplicationFont(fonts.next());
+    for (const char* file : faceFontFiles)
+        QFontDatabase::addApplicationFontFromData(fontData(file));
     QIcon icon;
     icon.addFile(QStringLiteral(":/icon16.png"));
     icon.addFile(QStringLiteral(":/icon32.png"));
