@@ -1,11 +1,13 @@
 #include "rundisplay.h"
 
+#include "facepainter.h"
 #include "form1.h"
 #include "posixserialline.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QPixmap>
 #include <QResource>
 
 namespace {
@@ -34,8 +36,8 @@ void loadFaceResources()
     for (const char* file : faceFontFiles)
         QFontDatabase::addApplicationFontFromData(fontData(file));
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icon16.png"));
-    icon.addFile(QStringLiteral(":/icon32.png"));
+    icon.addPixmap(QPixmap::fromImage(facepaint::readPng(QStringLiteral(":/icon16.png"))));
+    icon.addPixmap(QPixmap::fromImage(facepaint::readPng(QStringLiteral(":/icon32.png"))));
     QApplication::setWindowIcon(icon);
 }
 
