@@ -33,7 +33,7 @@ struct TickDisplay
 };
 
 // The frequency as the readout first writes it: the shortest decimal that gives the value back,
-// always with a decimal point ("14.07", "28.").
+// always with a decimal point ("14.07", "28."). The value is whole hertz, as the radio gives it.
 std::string frequencyText(double frequency);
 
 // The handler of Timer1: asks the radio for VFO, frequency and mode and drives the display.
