@@ -11,8 +11,9 @@
 // /proc/PID/status, with the kinds of resident pages (anonymous, file-backed, shared memory such as
 // the window's backing store), and the program is ended. The display is the demo build against the
 // radio simulator, which is retuned over several rows while the display settles, so the figure
-// includes the glyphs, notes and dots a session draws. The baseline runs with the display's client
-// size, so that both have a backing store of the same size, and at its own natural size.
+// includes the glyphs, notes and dots an operator tuning around sees. The baseline runs with the
+// display's client size, so that both have a backing store of the same size, and at its own natural
+// size.
 //
 //   bench_footprint [--runs N] [--settle-ms MS] [--display PATH]
 //
@@ -122,6 +123,7 @@ public:
     {
         m_windows.clear();
         m_launchedAt = launchedAt;
+        m_pid = 0;
         m_sample = Sample{};
     }
 
