@@ -2,9 +2,9 @@
 
 #include "element.h"
 
-#include <array>
-#include <charconv>
+#include <cmath>
 #include <cstddef>
+#include <string>
 
 namespace {
 
@@ -12,6 +12,7 @@ namespace {
 constexpr std::size_t readoutWidth = 8;
 constexpr std::size_t narrowReadoutWidth = 7;
 constexpr double narrowBelowMhz = 10;
+constexpr long long hertzPerMhz = 1'000'000;
 
 // Every row is entered with the full scale; the 10 m and 6 m rows compress it themselves.
 constexpr double fullMarkerScale = 1;
@@ -20,16 +21,15 @@ constexpr double fullMarkerScale = 1;
 
 std::string frequencyText(double frequency)
 {
-    // Without a precision, to_chars gives the shortest digits that read back as the same double,
-    // so whole-hertz values show no binary noise (14.07, not 14.069999999999999).
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), frequency,
-                                      std::chars_format::fixed);
-    std::string text(buffer.data(), result.ptr);
-    // A whole number of MHz still needs its point, or the zero padding would multiply it.
-    if (text.find('.') == std::string::npos)
-        text += '.';
-    return text;
+    // The radio reports whole hertz, so the shortest decimal that gives the value back is the
+    // hertz figure with the point before its last six digits and no trailing zeros (14.07, not
+    // 14.069999999999999). Formed from the integer: the shortest-digits conversion of a double
+    // (std::to_chars) would keep a large stretch of the C++ library resident for this alone.
+    const long long hertz = std::llround(frequency * hertzPerMhz);
+    std::string fraction = std::to_string(hertzPerMhz + hertz % hertzPerMhz).substr(1);
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    // A whole number of MHz still gets its point, or the zero padding would multiply it.
+    return std::to_string(hertz / hertzPerMhz) + '.' + fraction;
 }
 
 TickAnswers exchangeTick(SerialLine& line)

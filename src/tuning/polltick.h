@@ -47,7 +47,7 @@ struct TickAnswers
 };
 
 // The frequency as the readout first writes it: the shortest decimal that gives the value back,
-// always with a decimal point ("14.07", "28.").
+// always with a decimal point ("14.07", "28."). The value is whole hertz, as the radio gives it.
 std::string frequencyText(double frequency);
 
 // The tick's three exchanges, VFO, frequency and mode, ending at the first time-out.

@@ -1,8 +1,9 @@
 #include "facepainter.h"
 
 #include <QFontMetricsF>
+#include <QImage>
+#include <QImageReader>
 #include <QPainter>
-#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -172,11 +173,38 @@ void paintShape(QPainter& painter, const Shape& shape)
     painter.restore();
 }
 
-void paintImage(QPainter& painter, const Image& image, const QPixmap& picture)
+QImage readPng(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QImage drawnPicture(const Image& image, const QImage& picture, qreal density)
+{
+    if (picture.isNull())
+        return {};
+    const QSizeF pixels = toRectF(image.box()).size() / twipsPerPixel * density;
+    const bool grey = picture.format() == QImage::Format_Grayscale8;
+    QImage drawn(pixels.toSize(), grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    drawn.setDevicePixelRatio(density);
+    // The same transform and sampling as a stretch straight onto the panel, the box moved to
+    // the origin: its corner lies on a whole pixel, so every pixel comes out the same.
+    QPainter painter(&drawn);
+    painter.scale(1 / twipsPerPixel, 1 / twipsPerPixel);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(QRectF(QPointF(), toRectF(image.box()).size()), picture,
+                      QRectF(picture.rect()));
+    return drawn;
+}
+
+void paintImage(QPainter& painter, const Image& image, const QImage& drawn)
 {
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.drawPixmap(toRectF(image.box()), picture, QRectF(picture.rect()));
+    // Back to pixels (a fifteenth times fifteen is exactly one), so the copy is a plain one and
+    // not a stretch by nearly one.
+    painter.scale(twipsPerPixel, twipsPerPixel);
+    painter.drawImage(toRectF(image.box()).topLeft() / twipsPerPixel, drawn);
     painter.restore();
 }
 

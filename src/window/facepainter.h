@@ -9,7 +9,7 @@
 
 class QFontMetricsF;
 class QPainter;
-class QPixmap;
+class QImage;
 
 // How the face's elements look: pure geometry helpers and the drawing of one element. Every
 // position here is in twips; the panel sets one transform from twips to pixels per paint.
@@ -53,7 +53,16 @@ LabelText layoutCaption(const Label& label);
 void paintLabel(QPainter& painter, const Label& label, const LabelText& text);
 void paintLine(QPainter& painter, const Line& line);
 void paintShape(QPainter& painter, const Shape& shape);
-void paintImage(QPainter& painter, const Image& image, const QPixmap& picture);
+// A PNG picture from the program's resources. Read as PNG outright: left to guess the format,
+// the reader would first load every image-format plugin on the machine to ask each of them.
+QImage readPng(const QString& path);
+
+// The picture as the image box shows it, stretched smoothly over the box at `density` device
+// pixels a pixel: one byte a pixel for a grey picture, four otherwise. The panel keeps this
+// instead of the picture, so that a paint is a plain copy. Null for a null picture.
+QImage drawnPicture(const Image& image, const QImage& picture, qreal density);
+// Draws a picture made by drawnPicture for the painter's density, pixel for pixel.
+void paintImage(QPainter& painter, const Image& image, const QImage& drawn);
 // The panel's own look: its fill and an etched border just inside its edge.
 void paintPanel(QPainter& painter, const QRectF& panel, const QColor& back);
 

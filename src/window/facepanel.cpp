@@ -29,8 +29,7 @@ QRect drawnArea(const Element& element)
 
 } // namespace
 
-FacePanel::FacePanel(DialFace& face, QWidget* parent)
-    : QWidget(parent), m_face(face), m_backlight(QStringLiteral(":/backlight.jpg"))
+FacePanel::FacePanel(DialFace& face, QWidget* parent) : QWidget(parent), m_face(face)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     const TwipRect& box = face.panel().box();
@@ -65,6 +64,8 @@ void FacePanel::flush()
 void FacePanel::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    // Device pixels a pixel: the screen's, or the image's when the panel is rendered into one.
+    const qreal density = painter.deviceTransform().m11();
     painter.scale(1 / twipsPerPixel, 1 / twipsPerPixel);
     const QRectF dirty(QPointF(event->rect().topLeft()) * twipsPerPixel,
                        QSizeF(event->rect().size()) * twipsPerPixel);
@@ -77,11 +78,11 @@ void FacePanel::paintEvent(QPaintEvent* event)
     for (std::size_t i = stack.size(); i-- > 0;) {
         const Element& element = *stack[i];
         if (element.visible() && paintBounds(element).intersects(dirty))
-            paintElement(painter, i);
+            paintElement(painter, i, density);
     }
 }
 
-void FacePanel::paintElement(QPainter& painter, std::size_t index) const
+void FacePanel::paintElement(QPainter& painter, std::size_t index, qreal density)
 {
     const Element& element = *m_face.stack()[index];
     switch (element.kind()) {
@@ -94,10 +95,21 @@ void FacePanel::paintElement(QPainter& painter, std::size_t index) const
     case ElementKind::Shape:
         paintShape(painter, static_cast<const Shape&>(element));
         break;
-    case ElementKind::Image:
-        paintImage(painter, static_cast<const Image&>(element), m_backlight);
+    case ElementKind::Image: {
+        const auto& image = static_cast<const Image&>(element);
+        paintImage(painter, image, backlight(image, density));
         break;
+    }
     default:
         break;
     }
+}
+
+const QImage& FacePanel::backlight(const Image& image, qreal density)
+{
+    // Only the picture as drawn is kept: the decoded picture is dropped once it has been
+    // stretched, and read again from the resources for a screen of another density.
+    if (m_backlight.isNull() || m_backlight.devicePixelRatio() != density)
+        m_backlight = drawnPicture(image, readPng(QStringLiteral(":/backlight.png")), density);
+    return m_backlight;
 }

@@ -2,7 +2,7 @@
 
 #include "facepainter.h"
 
-#include <QPixmap>
+#include <QImage>
 #include <QWidget>
 
 #include <unordered_map>
@@ -10,6 +10,7 @@
 
 class DialFace;
 class Element;
+class Image;
 
 // The face panel: paints its labels, lines, shapes and the backlight picture from the
 // element data, bottom of the stack first. The readouts and buttons are child widgets on it and
@@ -28,10 +29,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void paintElement(QPainter& painter, std::size_t index) const;
+    void paintElement(QPainter& painter, std::size_t index, qreal density);
+    const QImage& backlight(const Image& image, qreal density);
 
     DialFace& m_face;
-    QPixmap m_backlight;
+    QImage m_backlight; // as drawn, for the density of the last paint; made on first paint
     std::vector<facepaint::LabelText> m_captions; // by stack index; empty for non-labels
     std::unordered_map<const Element*, QRect> m_drawnBefore;
 };

@@ -1,15 +1,36 @@
 #include "rundisplay.h"
 
 #include "dialwindow.h"
+#include "facepainter.h"
 #include "pollworker.h"
 #include "posixserialline.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QPixmap>
+#include <QResource>
 
 namespace {
+
+// The face's three styles of the bundled font; the other files under :/fonts are its licence.
+constexpr const char* faceFontFiles[] = {":/fonts/LiberationSansNarrow-Regular.ttf",
+                                         ":/fonts/LiberationSansNarrow-Bold.ttf",
+                                         ":/fonts/LiberationSansNarrow-BoldItalic.ttf"};
+
+// The font straight from the program's own pages: loading it by file name would copy it onto
+// the heap twice, once for the font database and once for the text engine.
+QByteArray fontData(const char* path)
+{
+    const QResource font(QString::fromLatin1(path));
+    if (font.compressionAlgorithm() != QResource::NoCompression)
+        return font.uncompressedData();
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(font.data()), font.size());
+}
+
+// Each size of the icon, drawn on its own.
+constexpr const char* iconFiles[] = {":/icon16.png", ":/icon32.png",  ":/icon48.png",
+                                     ":/icon64.png", ":/icon128.png", ":/icon256.png"};
 
 // The name under which the package installs the menu entry and the icon in the desktop's theme.
 constexpr QLatin1StringView desktopName{"org.example.TransceiverDisplay"};
@@ -20,14 +41,12 @@ void loadFaceResources()
 {
     // The resources live in a static library: register them explicitly.
     Q_INIT_RESOURCE(resources);
-    QDirIterator fonts(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf")});
-    while (fonts.hasNext())
-        QFontDatabase::addApplicationFont(fonts.next());
+    for (const char* file : faceFontFiles)
+        QFontDatabase::addApplicationFontFromData(fontData(file));
     // Every size is drawn on its own; the window system picks the one it needs.
     QIcon bundled;
-    QDirIterator icons(QStringLiteral(":/"), {QStringLiteral("icon*.png")});
-    while (icons.hasNext())
-        bundled.addFile(icons.next());
+    for (const char* file : iconFiles)
+        bundled.addPixmap(QPixmap::fromImage(facepaint::readPng(QString::fromLatin1(file))));
     // The desktop name ties the running window to its menu entry, so the task bar shows the same
     // name and icon; the title bar takes the theme's icon of that name (the bundled pictures once
     // the package is installed, or an icon theme's own drawing), else the bundled one.

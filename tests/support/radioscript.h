@@ -2,6 +2,7 @@
 
 #include "dialwindow.h"
 #include "facepainter.h"
+#include "facepanel.h"
 #include "scriptedline.h"
 #include "steppedpolling.h"
 

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -81,6 +82,8 @@ private slots:
     void textBoxesLieAboveEverything();
     void data1LiesUnderTransparentScaleLabel();
     void highDensityScreenDrawsAtFullResolution();
+    void keptPictureIsTheStretchOntoThePanel_data();
+    void keptPictureIsTheStretchOntoThePanel();
     void unchangedTickPaintsNothing();
     void movedMarkerRepaintsOldAndNewPlaceOnly();
 };
@@ -221,6 +224,46 @@ void TestFacePanel::highDensityScreenDrawsAtFullResolution()
     for (const QString& colour : column)
         QVERIFY2(colour == QLatin1String("#000000") || QColor(colour).lightness() > 150,
                  qPrintable(column.join(' ')));
+}
+
+void TestFacePanel::keptPictureIsTheStretchOntoThePanel_data()
+{
+    QTest::addColumn<qreal>("density");
+    QTest::newRow("1x") << qreal(1);
+    QTest::newRow("1.5x") << qreal(1.5);
+    QTest::newRow("2x") << qreal(2);
+}
+
+void TestFacePanel::keptPictureIsTheStretchOntoThePanel()
+{
+    // The panel keeps the backlight stretched in advance and copies it: every pixel has to be
+    // what a smooth stretch of the picture straight onto the panel gives, at every density.
+    QFETCH(qreal, density);
+    LoadedWindow w;
+    const Image& box = w.window.face().backlight();
+    const QImage picture = facepaint::readPng(QStringLiteral(":/backlight.png"));
+    QVERIFY(!picture.isNull());
+
+    QImage panel(w.window.panel().size() * density, QImage::Format_RGB32);
+    panel.setDevicePixelRatio(density);
+    QPainter painter(&panel);
+    painter.scale(1 / facepaint::twipsPerPixel, 1 / facepaint::twipsPerPixel);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(facepaint::toRectF(box.box()), picture.convertToFormat(QImage::Format_RGB32),
+                      QRectF(picture.rect()));
+    painter.end();
+
+    const QImage kept = facepaint::drawnPicture(box, picture, density);
+    QCOMPARE(kept.devicePixelRatio(), density);
+    // The part of the box on the panel: the picture overhangs the panel's right and bottom edges.
+    const QPoint corner =
+        (facepaint::toRectF(box.box()).topLeft() / facepaint::twipsPerPixel * density).toPoint();
+    const QRect shown = QRect(corner, kept.size()) & panel.rect();
+    QImage stretched = panel.copy(shown);
+    QImage copied = kept.copy(shown.translated(-corner)).convertToFormat(QImage::Format_RGB32);
+    stretched.setDevicePixelRatio(1);
+    copied.setDevicePixelRatio(1);
+    QCOMPARE(copied, stretched);
 }
 
 void TestFacePanel::unchangedTickPaintsNothing()

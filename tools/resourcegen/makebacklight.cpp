@@ -2,8 +2,14 @@
 // the upper half near the ends and one in the lower half in the middle. The window stretches the
 // picture over the whole face, so it only has to look like soft light, not match any layout.
 //
-// Usage: makebacklight <output.jpg>   (the committed copy is resources/backlight.jpg)
+// The picture went through a JPEG at quality 90 when it was first made, and the face has shown
+// those pixels since: they are kept by passing it through the same JPEG in memory. It is stored
+// as a one-channel PNG, lossless, which the window reads without the JPEG library, and keeps
+// in memory at one byte a pixel: the picture is grey throughout.
+//
+// Usage: makebacklight <output.png>   (the committed copy is resources/backlight.png)
 
+#include <QBuffer>
 #include <QColor>
 #include <QCoreApplication>
 #include <QImage>
@@ -68,7 +74,7 @@ int main(int argc, char** argv)
     // The application object makes the JPEG image-format plugin available.
     QCoreApplication app(argc, argv);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: makebacklight <output.jpg>\n");
+        std::fprintf(stderr, "usage: makebacklight <output.png>\n");
         return 2;
     }
 
@@ -81,7 +87,18 @@ int main(int argc, char** argv)
             paintGlow(painter, glow);
     }
 
-    if (!picture.save(QString::fromLocal8Bit(argv[1]), "JPEG", jpegQuality)) {
+    QBuffer jpeg;
+    jpeg.open(QIODevice::ReadWrite);
+    if (!picture.save(&jpeg, "JPEG", jpegQuality) || !picture.loadFromData(jpeg.data(), "JPEG")) {
+        std::fprintf(stderr, "makebacklight: the JPEG image-format plugin is missing\n");
+        return 1;
+    }
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    if (grey.convertToFormat(picture.format()) != picture) {
+        std::fprintf(stderr, "makebacklight: the picture is not grey; one channel would lose it\n");
+        return 1;
+    }
+    if (!grey.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         std::fprintf(stderr, "makebacklight: cannot write %s\n", argv[1]);
         return 1;
     }
