@@ -85,14 +85,16 @@ long voluntarySwitches()
 void measureCost(const char* state)
 {
     const long switchesBefore = voluntarySwitches();
-    const auto cpuBefore = cpuTime();
+    const auto cpuBefore = processCpuTime();
     const auto started = Clock::now();
     runEventsFor(std::chrono::duration_cast<std::chrono::milliseconds>(quietStretch));
     const double elapsed = Millis(Clock::now() - started).count();
-    const double cpu = Millis(cpuTime() - cpuBefore).count();
-    const double ticks = elapsed / Millis(tick).count();
-    std::printf("%-10s CPU %.2f %% of one core, %.1f wake-ups per tick\n", state,
-                100.0 * cpu / elapsed, double(voluntarySwitches() - switchesBefore) / ticks);
+    const double cpu = Millis(processCpuTime() - cpuBefore).count();
+    const auto switches = double(voluntarySwitches() - switchesBefore);
+    std::printf("display, radio %s (window in this process, text cursor blinking): %.2f %% of a "
+                "core, %.1f wake-ups/s, %.1f wake-ups per tick\n",
+                state, 100.0 * cpu / elapsed, switches / (elapsed / 1000.0),
+                switches / (elapsed / Millis(tick).count()));
 }
 
 void measureInputDelay(const char* state, QPushButton* button)
@@ -137,14 +139,14 @@ void measureInputDelay(const char* state, QPushButton* button)
 
     std::sort(delays.begin(), delays.end());
     if (delays.empty()) {
-        std::printf("%-10s no click was handled\n", state);
+        std::printf("input to handling, radio %s: no click was handled\n", state);
         return;
     }
     const auto at = [&delays](double share) {
         return delays[std::min(delays.size() - 1, std::size_t(share * double(delays.size())))];
     };
-    std::printf("%-10s input delay p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu clicks)\n", state,
-                at(0.5), at(0.99), delays.back(), delays.size());
+    std::printf("input to handling, radio %s: p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu clicks)\n",
+                state, at(0.5), at(0.99), delays.back(), delays.size());
 }
 
 } // namespace
