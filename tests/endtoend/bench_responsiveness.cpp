@@ -85,11 +85,11 @@ long voluntarySwitches()
 void measureCost(const char* state)
 {
     const long switchesBefore = voluntarySwitches();
-    const auto cpuBefore = processCpuTime();
+    const auto cpuBefore = cpuTime();
     const auto started = Clock::now();
     runEventsFor(std::chrono::duration_cast<std::chrono::milliseconds>(quietStretch));
     const double elapsed = Millis(Clock::now() - started).count();
-    const double cpu = Millis(processCpuTime() - cpuBefore).count();
+    const double cpu = Millis(cpuTime() - cpuBefore).count();
     const auto switches = double(voluntarySwitches() - switchesBefore);
     std::printf("display, radio %s (window in this process, text cursor blinking): %.2f %% of a "
                 "core, %.1f wake-ups/s, %.1f wake-ups per tick\n",
