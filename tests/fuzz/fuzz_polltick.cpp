@@ -135,18 +135,18 @@ void checkVfo(const TickElements& display, const SeenReplies& seen)
 void checkFrequency(const TickElements& display, const Shown& before, const SeenReplies& seen)
 {
     const std::string& readout = display.text1.text();
-    const bool written = readout != before.frequency;
-    if (!written && readout == TickElements::firstFrequency)
+    const bool changed = readout != before.frequency;
+    if (!changed && readout == TickElements::firstFrequency)
         return;
     const auto hertz = hertzOfReadout(readout);
     if (!hertz)
         fuzzFailure("frequency readout is no reply's readout", readout);
-    if (!written) {
+    if (!changed) {
         if (!seen.frequencyA.contains(*hertz) && !seen.frequencyB.contains(*hertz))
             fuzzFailure("frequency readout carried by no reply", readout);
         return;
     }
-    // Written in this tick, so the VFO readout was written just before it: the frequency must
+    // Changed in this tick, so the VFO readout was written just before it: the frequency must
     // come from that VFO's reply.
     const std::string& vfo = display.text2.text();
     if (vfo != "VFO A" && vfo != "VFO B")
