@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A finding: says what went wrong and stops, so that libFuzzer (or the corpus test) reports it.
@@ -125,9 +126,7 @@ public:
     std::string read() override
     {
         deliverDue();
-        std::string all;
-        all.swap(m_buffer);
-        return all;
+        return std::exchange(m_buffer, {});
     }
     long awaitPoll(long next, long last, int minimumCount) override
     {
