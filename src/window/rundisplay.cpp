@@ -28,9 +28,11 @@ QByteArray fontData(const char* path)
     return QByteArray::fromRawData(reinterpret_cast<const char*>(font.data()), font.size());
 }
 
-// Each size of the icon, drawn on its own.
-constexpr const char* iconFiles[] = {":/icon16.png", ":/icon32.png",  ":/icon48.png",
-                                     ":/icon64.png", ":/icon128.png", ":/icon256.png"};
+// The icon at the sizes title bars and task bars draw. The installed package puts every size, up
+// to 256 px, into the desktop's icon theme, where docks and menus find it through the menu entry
+// the window's desktop name ties it to. Decoding the large ones here, or loading the theme
+// machinery to look them up, would cost the display about 1 MB of its own memory.
+constexpr const char* iconFiles[] = {":/icon16.png", ":/icon32.png", ":/icon48.png"};
 
 // The name under which the package installs the menu entry and the icon in the desktop's theme.
 constexpr QLatin1StringView desktopName{"org.example.TransceiverDisplay"};
@@ -48,10 +50,9 @@ void loadFaceResources()
     for (const char* file : iconFiles)
         bundled.addPixmap(QPixmap::fromImage(facepaint::readPng(QString::fromLatin1(file))));
     // The desktop name ties the running window to its menu entry, so the task bar shows the same
-    // name and icon; the title bar takes the theme's icon of that name (the bundled pictures once
-    // the package is installed, or an icon theme's own drawing), else the bundled one.
+    // name and icon.
     QGuiApplication::setDesktopFileName(desktopName);
-    QApplication::setWindowIcon(QIcon::fromTheme(desktopName, bundled));
+    QApplication::setWindowIcon(bundled);
 }
 
 int runDisplay(int argc, char* argv[], const char* device)

@@ -14,6 +14,7 @@
 #include "posixserialline.h"
 #include "radiosimprocess.h"
 #include "rundisplay.h"
+#include "runevents.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -52,24 +53,6 @@ namespace {
 
 constexpr auto answerDelay = 5ms;
 constexpr auto showLimit = 3s;
-
-// Runs the event loop (and so the poll timer) for `span`, or until `done` says so.
-template <typename Done> void runEventsFor(std::chrono::milliseconds span, Done done)
-{
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    limit.start(span);
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(5ms);
-    if (!done())
-        loop.exec();
-}
 
 // Frequencies on the 20 m row, each unlike the one before: "14.001000" shows as "14.00100".
 QByteArray tuningLine(int change)

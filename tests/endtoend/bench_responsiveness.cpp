@@ -15,6 +15,7 @@
 #include "posixserialline.h"
 #include "radiosimprocess.h"
 #include "rundisplay.h"
+#include "runevents.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -48,25 +49,6 @@ namespace {
 constexpr auto quietStretch = 10s;
 constexpr auto tick = 100ms;
 constexpr int clicks = 150;
-
-// Runs the event loop for `span`, or until `done` holds (checked every 10 ms).
-template <typename Done> void runEventsUntil(std::chrono::milliseconds span, Done done)
-{
-    const auto giveUp = Clock::now() + span;
-    while (!done() && Clock::now() < giveUp) {
-        QEventLoop loop;
-        QTimer::singleShot(10ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-}
-
-// The event loop alone for `span`: one timer, so the figures are the display's own.
-void runEventsFor(std::chrono::milliseconds span)
-{
-    QEventLoop loop;
-    QTimer::singleShot(span, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 long voluntarySwitches()
 {
@@ -130,7 +112,7 @@ void measureInputDelay(const char* state, QPushButton* button)
         }
         done = true;
     });
-    runEventsUntil(60s, [&] {
+    runEventsFor(60s, [&] {
         const std::lock_guard lock(mutex);
         return done && delays.size() == posted.size();
     });
@@ -168,7 +150,7 @@ int main(int argc, char* argv[])
     window.load();
     window.show();
     auto* frequency = window.findChild<QLineEdit*>("Text1");
-    runEventsUntil(5s, [&] { return frequency->text() == "14.07000"; });
+    runEventsFor(5s, [&] { return frequency->text() == "14.07000"; });
     if (frequency->text() != "14.07000") {
         std::fprintf(stderr, "the display never showed the simulator's frequency\n");
         return 1;
