@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
@@ -206,11 +207,13 @@ bool measureLatency(int changes)
 struct CpuSample
 {
     Clock::time_point at;
-    long long clockTicks = 0;      // utime + stime from /proc/PID/stat
-    long long runNanoseconds = -1; // first field of /proc/PID/schedstat, where there is one
-    long long contextSwitches = 0; // voluntary + involuntary, from /proc/PID/status
+    long long clockTicks = 0;      // utime + stime from /proc/PID/stat, all threads
+    long long runNanoseconds = -1; // first field of each thread's schedstat, where there is one
+    long long contextSwitches = 0; // voluntary + involuntary of every thread
 };
 
+// The process's own figures cover its main thread only where they come per task: the polling
+// thread is counted from /proc/PID/task/TID.
 CpuSample sample(qint64 pid)
 {
     CpuSample taken{Clock::now()};
@@ -220,14 +223,18 @@ CpuSample sample(qint64 pid)
         const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
         taken.clockTicks = fields.value(11).toLongLong() + fields.value(12).toLongLong();
     }
-    QFile schedstat(QStringLiteral("/proc/%1/schedstat").arg(pid));
-    if (schedstat.open(QIODevice::ReadOnly))
-        taken.runNanoseconds = schedstat.readAll().split(' ').value(0).toLongLong();
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& row : status.readAll().split('\n')) {
-            if (row.contains("ctxt_switches:"))
-                taken.contextSwitches += row.split(':').value(1).trimmed().toLongLong();
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(task + "/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly))
+            taken.runNanoseconds = std::max(0LL, taken.runNanoseconds) +
+                                   schedstat.readAll().split(' ').value(0).toLongLong();
+        QFile status(tasks.filePath(task + "/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& row : status.readAll().split('\n')) {
+                if (row.contains("ctxt_switches:"))
+                    taken.contextSwitches += row.split(':').value(1).trimmed().toLongLong();
+            }
         }
     }
     return taken;
