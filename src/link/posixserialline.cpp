@@ -75,8 +75,8 @@ bool hasRadioSettings(const termios& settings)
 
 } // namespace
 
-PosixSerialLine::PosixSerialLine(std::string device)
-    : m_device(std::move(device)), m_interruptFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+PosixSerialLine::PosixSerialLine(PortSearch search)
+    : m_search(std::move(search)), m_interruptFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {}
 
 PosixSerialLine::~PosixSerialLine()
@@ -96,6 +96,12 @@ void PosixSerialLine::interruptWaits()
 std::optional<OpenFailure> PosixSerialLine::open()
 {
     close();
+    const std::optional<std::string> found = m_search.find();
+    if (!found) {
+        m_device.clear();
+        return OpenFailure{{}, ENOENT, "no serial port found"};
+    }
+    m_device = *found;
     const auto failure = [this](int error) {
         return OpenFailure{m_device, error, m_device + ": " + std::strerror(error)};
     };

@@ -36,7 +36,8 @@ void PollWorker::start(PollListener& listener, std::chrono::milliseconds interva
 {
     stop();
     m_stopping = false;
-    m_reportedError = 0;
+    m_reportedFailure.reset();
+    m_hearing.portOpened(RadioHearing::WallClock::now());
     m_thread = std::thread([this, &listener, interval] { run(listener, interval); });
 }
 
@@ -72,15 +73,16 @@ bool PollWorker::reopen(PollListener& listener)
 {
     const auto failure = m_line.open();
     if (failure) {
-        // Said once per reason: a port that stays absent costs the window nothing.
-        if (failure->error != m_reportedError) {
-            m_reportedError = failure->error;
+        // Said once per reason and device: a port that stays absent costs the window nothing.
+        if (failure != m_reportedFailure) {
+            m_reportedFailure = failure;
             listener.portFailed(*failure);
         }
         return false;
     }
-    m_reportedError = 0;
-    listener.portOpened();
+    m_reportedFailure.reset();
+    m_hearing.portOpened(RadioHearing::WallClock::now());
+    listener.portOpened(m_line.device());
     return true;
 }
 
@@ -88,14 +90,14 @@ void PollWorker::run(PollListener& listener, std::chrono::milliseconds interval)
 {
     ShownAnswers shown;
     // The window has just tried to open the port: a tick, or the next try, is one interval away.
-    auto due = Clock::now() + (m_line.isOpen() ? interval : reopenInterval);
+    auto due = Clock::now() + (m_line.isOpen() ? interval : m_reopenInterval);
     while (sleepUntil(due)) {
         if (!m_line.isOpen()) {
             if (reopen(listener)) {
                 shown = {}; // the radio behind the port may be another one
                 due = Clock::now();
             } else {
-                due = Clock::now() + reopenInterval;
+                due = Clock::now() + m_reopenInterval;
             }
             continue;
         }
@@ -113,9 +115,13 @@ void PollWorker::run(PollListener& listener, std::chrono::milliseconds interval)
 
         if (m_line.isLost()) {
             m_line.close();
-            due = Clock::now() + reopenInterval;
+            listener.portLost(m_line.device());
+            due = Clock::now() + m_reopenInterval;
             continue;
         }
+        const std::string_view refused = refusedCommand(m_line, answers);
+        if (m_hearing.tickDone(answers, refused, RadioHearing::WallClock::now()))
+            listener.radioHeard(m_hearing.hearing());
         due = std::max(due + interval, Clock::now());
     }
 }

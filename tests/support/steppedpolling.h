@@ -25,16 +25,26 @@ public:
             m_listener->tickAnswered(exchangeTick(m_line));
     }
 
-    // What the worker tells the window about the port.
-    void reportOpened()
+    // What the worker tells the window about the port and the radio.
+    void reportOpened(const std::string& device = "/dev/fake")
     {
         if (m_listener)
-            m_listener->portOpened();
+            m_listener->portOpened(device);
     }
-    void reportFailure(int error)
+    void reportFailure(int error, const std::string& device = "/dev/fake")
     {
         if (m_listener)
-            m_listener->portFailed(OpenFailure{"/dev/fake", error, "/dev/fake: scripted failure"});
+            m_listener->portFailed(OpenFailure{device, error, device + ": scripted failure"});
+    }
+    void reportLost(const std::string& device = "/dev/fake")
+    {
+        if (m_listener)
+            m_listener->portLost(device);
+    }
+    void reportHearing(const RadioHearing& hearing)
+    {
+        if (m_listener)
+            m_listener->radioHeard(hearing);
     }
 
 private:
