@@ -93,6 +93,13 @@ void PosixSerialLine::interruptWaits()
     [[maybe_unused]] const auto written = ::write(m_interruptFd, &one, sizeof one);
 }
 
+void PosixSerialLine::resumeWaits()
+{
+    std::uint64_t pending = 0;
+    [[maybe_unused]] const auto drained = ::read(m_interruptFd, &pending, sizeof pending);
+    m_interrupted = false;
+}
+
 std::optional<OpenFailure> PosixSerialLine::open()
 {
     close();
@@ -130,9 +137,7 @@ std::optional<OpenFailure> PosixSerialLine::open()
 
     m_fd = fd;
     m_dead = false;
-    std::uint64_t pending = 0;
-    [[maybe_unused]] const auto drained = ::read(m_interruptFd, &pending, sizeof pending);
-    m_interrupted = false;
+    resumeWaits();
     m_settings = settings;
     m_vmin = settings.c_cc[VMIN];
     m_rtsRaised = false;

@@ -47,6 +47,7 @@ public:
     long awaitPoll(long next, long last, int minimumCount) override;
 
     void interruptWaits() override;
+    void resumeWaits() override;
 
     bool isOpen() const override { return m_fd >= 0; }
     bool isLost() const override { return m_fd >= 0 && m_dead; }

@@ -46,8 +46,11 @@ public:
     // exchange now times out at once, and only closing and opening the line again can help.
     virtual bool isLost() const = 0;
     // Ends the reply wait that is running, and any later one, at once, as a time-out. The one
-    // operation that may be called from another thread; the next open() lifts it.
+    // operation that may be called from another thread.
     virtual void interruptWaits() {}
+    // Lifts interruptWaits(): later waits run their course again. Called once the thread that
+    // was interrupted has stopped, and by open().
+    virtual void resumeWaits() {}
 
     // The reply wait is counted in polls of count(); poll k falls due k x 10 us after the
     // command was written. Lets time pass until poll `next` is due or until `minimumCount`

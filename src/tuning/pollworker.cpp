@@ -3,35 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-namespace {
-
-// What the display shows as far as the handed-over answers made it. Compared before and after a
-// tick's answers, it tells whether handing them over would change anything.
-struct ShownAnswers
-{
-    std::optional<ReceiveVfo> vfo;
-    std::optional<double> frequency;
-    std::optional<ModeReading> mode;
-    std::optional<double> dialFrequency; // where the marker and notes were last placed
-
-    ShownAnswers after(const TickAnswers& answers) const
-    {
-        ShownAnswers next = *this;
-        if (answers.vfo)
-            next.vfo = answers.vfo;
-        if (answers.frequency)
-            next.frequency = answers.frequency;
-        if (answers.mode) {
-            next.mode = answers.mode;
-            next.dialFrequency = answers.frequency;
-        }
-        return next;
-    }
-    bool operator==(const ShownAnswers&) const = default;
-};
-
-} // namespace
-
 void PollWorker::start(PollListener& listener, std::chrono::milliseconds interval)
 {
     stop();
@@ -52,6 +23,8 @@ void PollWorker::stop()
     m_wake.notify_all();
     m_line.interruptWaits();
     m_thread.join();
+    // The line is the caller's again, and a later start() must find its waits working.
+    m_line.resumeWaits();
 }
 
 bool PollWorker::sleepUntil(Clock::time_point when)
@@ -107,11 +80,8 @@ void PollWorker::run(PollListener& listener, std::chrono::milliseconds interval)
             break; // told to stop during the tick: its answers may be cut short
         if (m_refresh.exchange(false))
             shown = {};
-        const ShownAnswers next = shown.after(answers);
-        if (next != shown) {
+        if (shown.take(answers))
             listener.tickAnswered(answers);
-            shown = next;
-        }
 
         if (m_line.isLost()) {
             m_line.close();

@@ -227,29 +227,38 @@ void TestPollWorker::stopAbandonsARunningWait()
         void close() override {}
         void raiseRts() override {}
         void discardInput() override {}
-        void write(std::string_view) override { m_written = true; }
+        void write(std::string_view) override { ++m_writes; }
         int count() override { return 0; }
         std::string read() override { return {}; }
         bool isOpen() const override { return true; }
         bool isLost() const override { return false; }
         void interruptWaits() override { m_interrupted = true; }
+        void resumeWaits() override { m_interrupted = false; }
         long awaitPoll(long next, long last, int) override
         {
             while (!m_interrupted)
                 std::this_thread::sleep_for(1ms);
             return std::max(next, last);
         }
-        std::atomic<bool> m_written = false;
+        std::atomic<int> m_writes = 0;
         std::atomic<bool> m_interrupted = false;
     } line;
 
     PollWorker worker(line);
     Recorder recorder;
     worker.start(recorder, 1ms);
-    QVERIFY(eventually([&] { return line.m_written.load(); }));
+    QVERIFY(eventually([&] { return line.m_writes > 0; }));
     worker.stop(); // returns at all only because the wait was abandoned
-    QVERIFY(line.m_interrupted);
     QVERIFY(recorder.handedOver.empty());
+
+    // Started again on the same open line, the waits run their course: one command, then waiting,
+    // not a tick every millisecond on waits that end at once.
+    const int before = line.m_writes;
+    worker.start(recorder, 1ms);
+    QVERIFY(eventually([&] { return line.m_writes > before; }));
+    std::this_thread::sleep_for(50ms);
+    QCOMPARE(line.m_writes.load(), before + 1);
+    worker.stop();
 }
 
 QTEST_GUILESS_MAIN(TestPollWorker)
