@@ -21,7 +21,7 @@ using namespace facepaint;
 
 namespace {
 
-const QString caption = QStringLiteral("Transceiver Frequency Display");
+const QString caption = QStringLiteral(DIAL_APP_NAME);
 
 QRect toWidgetRect(const TwipRect& box)
 {

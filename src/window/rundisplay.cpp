@@ -36,7 +36,7 @@ QByteArray fontData(const char* path)
 constexpr const char* iconFiles[] = {":/icon16.png", ":/icon32.png", ":/icon48.png"};
 
 // The name under which the package installs the menu entry and the icon in the desktop's theme.
-constexpr QLatin1StringView desktopName{"org.example.TransceiverDisplay"};
+constexpr QLatin1StringView desktopName{DIAL_APP_ID};
 
 } // namespace
 
