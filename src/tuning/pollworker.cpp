@@ -8,7 +8,7 @@ void PollWorker::start(PollListener& listener, std::chrono::milliseconds interva
     stop();
     m_stopping = false;
     m_reportedFailure.reset();
-    m_hearing.portOpened(RadioHearing::WallClock::now());
+    m_hearing.portOpened(Clock::now(), RadioHearing::WallClock::now());
     m_thread = std::thread([this, &listener, interval] { run(listener, interval); });
 }
 
@@ -54,7 +54,7 @@ bool PollWorker::reopen(PollListener& listener)
         return false;
     }
     m_reportedFailure.reset();
-    m_hearing.portOpened(RadioHearing::WallClock::now());
+    m_hearing.portOpened(Clock::now(), RadioHearing::WallClock::now());
     listener.portOpened(m_line.device());
     return true;
 }
@@ -90,7 +90,7 @@ void PollWorker::run(PollListener& listener, std::chrono::milliseconds interval)
             continue;
         }
         const std::string_view refused = refusedCommand(m_line, answers);
-        if (m_hearing.tickDone(answers, refused, RadioHearing::WallClock::now()))
+        if (m_hearing.tickDone(answers, refused, Clock::now(), RadioHearing::WallClock::now()))
             listener.radioHeard(m_hearing.hearing());
         due = std::max(due + interval, Clock::now());
     }

@@ -2,24 +2,28 @@
 
 #include "serialline.h"
 
-void HearingWatch::portOpened(RadioHearing::WallClock::time_point now)
+void HearingWatch::portOpened(Clock::time_point now, WallClock::time_point wallNow)
 {
     m_hearing = RadioHearing{};
     m_lastHeard = now;
+    m_lastHeardWall = wallNow;
 }
 
 bool HearingWatch::tickDone(const TickAnswers& answers, std::string_view refused,
-                            RadioHearing::WallClock::time_point now)
+                            Clock::time_point now, WallClock::time_point wallNow)
 {
-    RadioHearing next = m_hearing;
     if (answers.vfo) {
         m_lastHeard = now;
-        next = RadioHearing{RadioHearing::State::Answering, {}, {}};
-    } else if (!refused.empty()) {
-        next = RadioHearing{RadioHearing::State::Refusing, refused, {}};
-    } else if (now - m_lastHeard >= silenceAfter) {
-        next = RadioHearing{RadioHearing::State::Silent, {}, m_lastHeard};
+        m_lastHeardWall = wallNow;
     }
+    RadioHearing next = m_hearing;
+    // A radio that knows FR but answers "?;" to FB or MD is told as such, not as answering.
+    if (!refused.empty())
+        next = RadioHearing{RadioHearing::State::Refusing, refused, {}};
+    else if (answers.vfo)
+        next = RadioHearing{RadioHearing::State::Answering, {}, {}};
+    else if (now - m_lastHeard >= silenceAfter)
+        next = RadioHearing{RadioHearing::State::Silent, {}, m_lastHeardWall};
     if (next == m_hearing)
         return false;
     m_hearing = next;

@@ -29,22 +29,27 @@ struct RadioHearing
 
 // Follows the ticks on the open port and says when what the operator is told should change. A
 // radio is called silent only after a second without an answer, so one lost reply on a noisy line
-// changes nothing.
+// changes nothing. The second is measured on the steady clock, so that setting the machine's clock
+// neither hides nor fakes a silence; the wall clock only dates it for the operator.
 class HearingWatch
 {
 public:
+    using Clock = std::chrono::steady_clock;
+    using WallClock = RadioHearing::WallClock;
+
     static constexpr std::chrono::seconds silenceAfter{1};
 
-    void portOpened(RadioHearing::WallClock::time_point now);
-    // After a tick, with the command the radio refused in it, if any. True when the hearing
+    void portOpened(Clock::time_point now, WallClock::time_point wallNow);
+    // After a tick, with the command the radio answered "?;" to, if any. True when the hearing
     // changed.
     bool tickDone(const TickAnswers& answers, std::string_view refusedCommand,
-                  RadioHearing::WallClock::time_point now);
+                  Clock::time_point now, WallClock::time_point wallNow);
     const RadioHearing& hearing() const { return m_hearing; }
 
 private:
     RadioHearing m_hearing;
-    RadioHearing::WallClock::time_point m_lastHeard{};
+    Clock::time_point m_lastHeard{};
+    WallClock::time_point m_lastHeardWall{};
 };
 
 // After a tick that ended in a time-out: the command that timed out, when what the radio sent

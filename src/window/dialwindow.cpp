@@ -246,8 +246,10 @@ void DialWindow::showPortStatus()
 
     const std::optional<QString> message = m_portStatus.message();
     if (!message) {
+        // Hidden, not closed: a close would delete it later, and news of the port already on its
+        // way would be written into a message about to go.
         if (m_portMessage)
-            m_portMessage->close();
+            m_portMessage->hide();
         return;
     }
     if (!m_portMessage) {

@@ -4,16 +4,15 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
-#include <array>
 #include <cerrno>
-#include <csignal>
+#include <cstddef>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr std::array endingSignals{SIGTERM, SIGINT, SIGHUP};
+constexpr std::array<int, 3> endingSignals{SIGTERM, SIGINT, SIGHUP};
 
 // Read end and write end; one pair for the process, as signal handlers are.
 int signalPipe[2] = {-1, -1};
@@ -36,27 +35,24 @@ QuitOnSignal::QuitOnSignal(QWidget& window) : QObject(&window), m_window(window)
     m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &QuitOnSignal::signalled);
 
-    struct sigaction action
-    {
-    };
+    struct sigaction action = {};
     action.sa_handler = onEndingSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : endingSignals)
-        ::sigaction(signal, &action, nullptr);
+    for (std::size_t i = 0; i < endingSignals.size(); ++i) {
+        if (::sigaction(endingSignals[i], nullptr, &m_previous[i]) != 0 ||
+            m_previous[i].sa_handler == SIG_IGN)
+            continue;
+        m_handled[i] = ::sigaction(endingSignals[i], &action, nullptr) == 0;
+    }
 }
 
 QuitOnSignal::~QuitOnSignal()
 {
-    if (!m_notifier)
-        return;
-    struct sigaction action
-    {
-    };
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : endingSignals)
-        ::sigaction(signal, &action, nullptr);
+    for (std::size_t i = 0; i < endingSignals.size(); ++i) {
+        if (m_handled[i])
+            ::sigaction(endingSignals[i], &m_previous[i], nullptr);
+    }
 }
 
 void QuitOnSignal::signalled()

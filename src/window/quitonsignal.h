@@ -2,6 +2,9 @@
 
 #include <QObject>
 
+#include <array>
+#include <csignal>
+
 class QSocketNotifier;
 class QWidget;
 
@@ -12,7 +15,8 @@ class QWidget;
 // bridge to a remote radio would refuse the next display.
 //
 // The handler only writes the signal's number into a pipe; the window's thread reads it through a
-// socket notifier and does the rest, where Qt may be called.
+// socket notifier and does the rest, where Qt may be called. A signal the program was started
+// ignoring stays ignored (nohup), and the actions found at start are put back at the end.
 class QuitOnSignal final : public QObject
 {
 public:
@@ -26,4 +30,6 @@ private:
 
     QWidget& m_window;
     QSocketNotifier* m_notifier = nullptr;
+    std::array<struct sigaction, 3> m_previous{}; // SIGTERM, SIGINT, SIGHUP as they were
+    std::array<bool, 3> m_handled{};
 };

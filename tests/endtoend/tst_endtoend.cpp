@@ -142,6 +142,9 @@ private slots:
     void endingSignalReleasesThePort();
 
 private:
+    // The display as the program builds it, on port 1 found by `port`: Load has run and the
+    // window is shown.
+    void startDisplay(PortSearch port);
     // Closes the window with Exit while ticks are running and checks the line was let go.
     void exitPromptly();
 
@@ -157,15 +160,20 @@ void TestEndToEnd::init()
     QVERIFY(m_dir.isValid());
     const QString link = m_dir.filePath("radio");
     QVERIFY(m_radio.start(link, 5ms));
-    m_line = std::make_unique<PosixSerialLine>(QFile::encodeName(link).toStdString());
-    m_polling = std::make_unique<PollWorker>(*m_line);
-    m_window = std::make_unique<DialWindow>(*m_line, *m_polling);
-    m_window->load();
+    startDisplay(PortSearch::pinned(QFile::encodeName(link).toStdString()));
     QVERIFY(!m_window->openFailure());
-    m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     // The first answered tick replaces the texts the window was built with.
     QTRY_COMPARE_WITH_TIMEOUT(shown(*m_window), poweredOn, followLimitMs);
+}
+
+void TestEndToEnd::startDisplay(PortSearch port)
+{
+    m_line = std::make_unique<PosixSerialLine>(std::move(port));
+    m_polling = std::make_unique<PollWorker>(*m_line);
+    m_window = std::make_unique<DialWindow>(*m_line, *m_polling);
+    m_window->load();
+    m_window->show();
 }
 
 void TestEndToEnd::cleanup()
@@ -357,11 +365,7 @@ void TestEndToEnd::pollingStartsWhenThePortAppears()
 {
     cleanup();
     const QString link = m_dir.filePath("later");
-    m_line = std::make_unique<PosixSerialLine>(QFile::encodeName(link).toStdString());
-    m_polling = std::make_unique<PollWorker>(*m_line);
-    m_window = std::make_unique<DialWindow>(*m_line, *m_polling);
-    m_window->load();
-    m_window->show();
+    startDisplay(PortSearch::pinned(QFile::encodeName(link).toStdString()));
     QVERIFY(m_window->openFailure());
     QPointer<QMessageBox> message;
     QTRY_VERIFY((message = m_window->findChild<QMessageBox*>()) != nullptr);
@@ -383,12 +387,7 @@ void TestEndToEnd::findsPortOneAndFollowsItAcrossALoss()
     // The machine's /dev as the display sees it, with no serial port at all to begin with.
     const QString byId = m_dir.filePath("machine/dev/serial/by-id");
     QVERIFY(QDir().mkpath(byId));
-    m_line = std::make_unique<PosixSerialLine>(
-        PortSearch::machine(QFile::encodeName(m_dir.filePath("machine")).toStdString()));
-    m_polling = std::make_unique<PollWorker>(*m_line);
-    m_window = std::make_unique<DialWindow>(*m_line, *m_polling);
-    m_window->load();
-    m_window->show();
+    startDisplay(PortSearch::machine(QFile::encodeName(m_dir.filePath("machine")).toStdString()));
     QVERIFY(m_window->openFailure() && m_window->openFailure()->noPortFound());
     QPointer<QMessageBox> message;
     QTRY_VERIFY((message = m_window->findChild<QMessageBox*>()) != nullptr);
@@ -403,8 +402,8 @@ void TestEndToEnd::findsPortOneAndFollowsItAcrossALoss()
     QTRY_COMPARE_WITH_TIMEOUT(shown(*m_window), poweredOn, reopenLimitMs);
     qInfo("polled %lld ms after the port appeared", qlonglong(sincePlugged.elapsed()));
     QTRY_VERIFY(message.isNull() || !message->isVisible());
-    QCOMPARE(m_window->portSummary(),
-             "Port 1: " + QDir::cleanPath(radioLink) + ", radio answering");
+    QTRY_COMPARE(m_window->portSummary(),
+                 "Port 1: " + QDir::cleanPath(radioLink) + ", radio answering");
 
     // Another device ahead in the order appears while the radio is polled: never written to.
     int master = -1;

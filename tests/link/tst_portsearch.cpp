@@ -102,8 +102,6 @@ void TestPortSearch::findsPortOne()
     QCOMPARE(QString::fromStdString(found.value_or("")),
              portOne.isEmpty() ? QString()
                                : QString::fromStdString((top / portOne.toStdString()).string()));
-    // A build that names its device gets that one, present or not.
-    QCOMPARE(PortSearch::pinned("/dev/ttyUSB9").find(), std::optional<std::string>("/dev/ttyUSB9"));
 }
 
 void TestPortSearch::lineOpensWhatItFinds()
@@ -111,8 +109,10 @@ void TestPortSearch::lineOpensWhatItFinds()
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const fs::path top = root.path().toStdString();
-    PosixSerialLine line(PortSearch::machine(top));
+    // A build that names its device gets that one, present or not.
+    QCOMPARE(PortSearch::pinned("/dev/ttyUSB9").find(), std::optional<std::string>("/dev/ttyUSB9"));
 
+    PosixSerialLine line(PortSearch::machine(top));
     const auto nothing = line.open();
     QVERIFY(nothing);
     QVERIFY(nothing->noPortFound());

@@ -11,9 +11,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using Clock = HearingWatch::Clock;
 using WallClock = RadioHearing::WallClock;
 
-const WallClock::time_point opened = WallClock::time_point{} + 1000h;
+const Clock::time_point opened = Clock::time_point{} + 1000h;
+// The machine's clock, an hour off the steady one and set back by a minute at the 2 s tick.
+const WallClock::time_point openedWall = WallClock::time_point{} + 2000h;
+
+WallClock::time_point wall(Clock::time_point when)
+{
+    const auto wallTime = openedWall + (when - opened);
+    return when >= opened + std::chrono::seconds(2) ? wallTime - std::chrono::minutes(1) : wallTime;
+}
 
 TickAnswers heard()
 {
@@ -35,32 +44,44 @@ private slots:
 void TestRadioHearing::followsTheTicks()
 {
     HearingWatch watch;
-    watch.portOpened(opened);
+    const auto tick = [&watch](const TickAnswers& answers, std::string_view refused,
+                               Clock::time_point when) {
+        return watch.tickDone(answers, refused, when, wall(when));
+    };
+    watch.portOpened(opened, openedWall);
     QCOMPARE(watch.hearing().state, RadioHearing::State::Waiting);
 
     // Silence is told only once a second has passed since the port opened...
-    QVERIFY(!watch.tickDone({}, {}, opened + 900ms));
-    QVERIFY(watch.tickDone({}, {}, opened + 1000ms));
+    QVERIFY(!tick({}, {}, opened + 900ms));
+    QVERIFY(tick({}, {}, opened + 1000ms));
     QCOMPARE(watch.hearing().state, RadioHearing::State::Silent);
-    QCOMPARE(watch.hearing().silentSince, opened);
-    QVERIFY(!watch.tickDone({}, {}, opened + 1500ms));
+    QCOMPARE(watch.hearing().silentSince, openedWall);
+    QVERIFY(!tick({}, {}, opened + 1500ms));
 
     // ...or since the last answer. Ticks that answer again change nothing.
-    QVERIFY(watch.tickDone(heard(), {}, opened + 2s));
+    QVERIFY(tick(heard(), {}, opened + 2s));
     QCOMPARE(watch.hearing().state, RadioHearing::State::Answering);
-    QVERIFY(!watch.tickDone(heard(), {}, opened + 2100ms));
-    QVERIFY(!watch.tickDone({}, {}, opened + 2500ms)); // one lost reply is no silence
-    QVERIFY(watch.tickDone({}, {}, opened + 3100ms));
-    QCOMPARE(watch.hearing().silentSince, opened + 2100ms);
+    QVERIFY(!tick(heard(), {}, opened + 2100ms));
+    QVERIFY(!tick({}, {}, opened + 2500ms)); // one lost reply is no silence
+    QVERIFY(tick({}, {}, opened + 3100ms));
+    QCOMPARE(watch.hearing().silentSince, wall(opened + 2100ms));
 
     // A radio answering "?;" is not silent, however long it goes on.
-    QVERIFY(watch.tickDone({}, "FR;", opened + 3200ms));
+    QVERIFY(tick({}, "FR;", opened + 3200ms));
     QCOMPARE(watch.hearing().state, RadioHearing::State::Refusing);
     QCOMPARE(watch.hearing().refusedCommand, std::string_view("FR;"));
-    QVERIFY(!watch.tickDone({}, "FR;", opened + 9s));
+    QVERIFY(!tick({}, "FR;", opened + 9s));
+    // So is one that knows FR but not the rest; answering again is told again.
+    TickAnswers vfoOnly = heard();
+    vfoOnly.frequency.reset();
+    vfoOnly.mode.reset();
+    QVERIFY(tick(vfoOnly, "FA;", opened + 9100ms));
+    QCOMPARE(watch.hearing().refusedCommand, std::string_view("FA;"));
+    QVERIFY(tick(heard(), {}, opened + 9200ms));
+    QCOMPARE(watch.hearing().state, RadioHearing::State::Answering);
 
     // A new port starts over.
-    watch.portOpened(opened + 10s);
+    watch.portOpened(opened + 10s, wall(opened + 10s));
     QCOMPARE(watch.hearing(), RadioHearing{});
 }
 

@@ -282,9 +282,11 @@ void TestDialWindow::lostPortIsToldUntilItIsBack()
     scripted.polling.reportFailure(EACCES);
     QCoreApplication::processEvents();
     QVERIFY2(box->text().contains(QStringLiteral("dialout")), qPrintable(box->text()));
-    // ...and the port back closes it.
-    scripted.polling.reportOpened();
+    // ...and a port back, the same or another, closes it.
+    scripted.polling.reportFailure(ENOENT, "");
+    scripted.polling.reportOpened("/dev/ttyUSB0");
     QTRY_VERIFY(box.isNull() || !box->isVisible());
+    QCOMPARE(window.portSummary(), QStringLiteral("Port 1: /dev/ttyUSB0, waiting for the radio"));
 }
 
 void TestDialWindow::radioIsToldAtAGlance()
