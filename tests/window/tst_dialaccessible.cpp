@@ -55,9 +55,11 @@ class TestDialAccessible : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
+    // First: the process's first window is the one whose interface Qt may have made before the
+    // window's own accessibility was in place.
+    void windowHoldsTheDialAsANamedGroupOfReadouts();
     void readoutsAndButtonsAreNamed_data();
     void readoutsAndButtonsAreNamed();
-    void windowHoldsTheDialAsANamedGroupOfReadouts();
     void dialSaysRowAndNoteOnceForEachChange();
     void ticksThatLeaveTheDialAloneSendNothing();
 };
