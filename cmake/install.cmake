@@ -3,13 +3,10 @@
 # demo, the simulator, the resource generators and the tests stay in the build tree.
 #
 # The release is PROJECT_VERSION (the project() line) of RELEASE_DATE; the package, the metainfo,
-# the changelog and the manual page all take them from here.
+# the changelog and the manual page all take them from here. The program's name and id, APP_NAME
+# and APP_ID, come from the top CMakeLists.txt, which hands them to the window as well.
 set(RELEASE_DATE "2026-12-13")
 set(PACKAGE_NAME "transceiver-display")
-# The window's title, which the menu entry and software centres show as the program's name.
-set(APP_NAME "Transceiver Frequency Display")
-# Reverse-DNS name shared by the desktop entry, the icon, the metainfo and the running window.
-set(APP_ID "org.example.TransceiverDisplay")
 set(PROJECT_HOMEPAGE "https://example.org/transceiver-display")
 set(PACKAGE_MAINTAINER "Transceiver Display Maintainers <maintainers@example.org>")
 

@@ -1,7 +1,9 @@
 #include "facedata.h"
 
+#include "bandrows.h"
 #include "facemakers.h"
 
+#include <algorithm>
 #include <array>
 
 // The dial face as it is created with the window. One list, top of the stack first: where two
@@ -279,10 +281,34 @@ constexpr auto buttons = std::to_array<FaceButton>({
     {facenames::exitButton, {9240, 5880, 1215, 375}, "Exit"},
 });
 
-constexpr std::array<std::string_view, 20> modeDots{
-    "Shape1",  "Shape2",  "Shape3",  "Shape4",  "Shape5",  "Shape6",  "Shape8",
-    "Shape9",  "Shape10", "Shape11", "Shape12", "Shape13", "Shape14", "Shape15",
-    "Shape16", "Shape17", "Shape18", "Shape27", "Shape28", "Shape29"};
+// The number a shape's name ends in: "Shape27" is 27.
+constexpr int shapeNumber(std::string_view name)
+{
+    int number = 0;
+    for (const char digit : name.substr(name.find_first_of("0123456789")))
+        number = number * 10 + (digit - '0');
+    return number;
+}
+
+constexpr bool hasDots(const BandRow& row)
+{
+    return !row.cwDot.empty();
+}
+
+// The mode dots are the dot pairs of the band rows, in the order the window's Load hides them:
+// by shape number.
+constexpr auto modeDots = [] {
+    std::array<std::string_view, 2 * std::ranges::count_if(bandRows, hasDots)> dots{};
+    auto next = dots.begin();
+    for (const BandRow& row : bandRows) {
+        if (!hasDots(row))
+            continue;
+        *next++ = row.cwDot;
+        *next++ = row.otherDot;
+    }
+    std::ranges::sort(dots, {}, shapeNumber);
+    return dots;
+}();
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bandrows.h"
 #include "facedata.h"
 
 #include <string_view>
@@ -112,11 +113,12 @@ constexpr FaceItem line(std::string_view name, LineEnds ends, Rgb colour, int wi
                     .lineWidth = width};
 }
 
-// A segment of a row line. It is created on its row at the row's left end; LayoutDialFace sets
-// its X values at load.
+// A segment of a row line. It is created on its row at the row's left end, where the scale rule
+// puts the base frequency; LayoutDialFace sets its X values at load.
 constexpr FaceItem segment(std::string_view name, int rowY, Rgb colour, int width)
 {
-    return line(name, LineEnds{360, float(rowY), 360, float(rowY)}, colour, width);
+    constexpr float rowStart = dialX(0, 1);
+    return line(name, LineEnds{rowStart, float(rowY), rowStart, float(rowY)}, colour, width);
 }
 
 // A tick of the rows from 160 m to 10 m; LayoutDialFace sets all four coordinates at load.

@@ -75,8 +75,8 @@ bool hasRadioSettings(const termios& settings)
 
 } // namespace
 
-PosixSerialLine::PosixSerialLine(std::string device)
-    : m_device(std::move(device)), m_interruptFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+PosixSerialLine::PosixSerialLine(PortSearch search)
+    : m_search(std::move(search)), m_interruptFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {}
 
 PosixSerialLine::~PosixSerialLine()
@@ -93,9 +93,22 @@ void PosixSerialLine::interruptWaits()
     [[maybe_unused]] const auto written = ::write(m_interruptFd, &one, sizeof one);
 }
 
+void PosixSerialLine::resumeWaits()
+{
+    std::uint64_t pending = 0;
+    [[maybe_unused]] const auto drained = ::read(m_interruptFd, &pending, sizeof pending);
+    m_interrupted = false;
+}
+
 std::optional<OpenFailure> PosixSerialLine::open()
 {
     close();
+    const std::optional<std::string> found = m_search.find();
+    if (!found) {
+        m_device.clear();
+        return OpenFailure{{}, ENOENT, "no serial port found"};
+    }
+    m_device = *found;
     const auto failure = [this](int error) {
         return OpenFailure{m_device, error, m_device + ": " + std::strerror(error)};
     };
@@ -124,9 +137,7 @@ std::optional<OpenFailure> PosixSerialLine::open()
 
     m_fd = fd;
     m_dead = false;
-    std::uint64_t pending = 0;
-    [[maybe_unused]] const auto drained = ::read(m_interruptFd, &pending, sizeof pending);
-    m_interrupted = false;
+    resumeWaits();
     m_settings = settings;
     m_vmin = settings.c_cc[VMIN];
     m_rtsRaised = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "portsearch.h"
 #include "serialline.h"
 
 #include <atomic>
@@ -11,7 +12,8 @@
 
 #include <termios.h>
 
-// Port 1 on a POSIX system: a tty device opened raw at 9600 bit/s, 8N1, no flow control.
+// Port 1 on a POSIX system: a tty device opened raw at 9600 bit/s, 8N1, no flow control. Which
+// device that is, is found anew at every open (PortSearch).
 //
 // Every operation is non-blocking, so the reply wait alone decides how time passes, and it never
 // spins on the receive count. It sleeps in the kernel until the reply's first character arrives,
@@ -26,7 +28,11 @@
 class PosixSerialLine final : public SerialLine
 {
 public:
-    explicit PosixSerialLine(std::string device);
+    explicit PosixSerialLine(PortSearch search);
+    // Port 1 on this device alone.
+    explicit PosixSerialLine(std::string device)
+        : PosixSerialLine(PortSearch::pinned(std::move(device)))
+    {}
     ~PosixSerialLine() override;
     PosixSerialLine(const PosixSerialLine&) = delete;
     PosixSerialLine& operator=(const PosixSerialLine&) = delete;
@@ -41,9 +47,11 @@ public:
     long awaitPoll(long next, long last, int minimumCount) override;
 
     void interruptWaits() override;
+    void resumeWaits() override;
 
     bool isOpen() const override { return m_fd >= 0; }
     bool isLost() const override { return m_fd >= 0 && m_dead; }
+    std::string device() const override { return m_device; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -69,7 +77,8 @@ private:
     // Marks the line dead when the error says the device has gone away.
     void noteFailure(int error);
 
-    std::string m_device;
+    PortSearch m_search;
+    std::string m_device; // opened, or last tried
     int m_fd = -1;
     // Wakes a wait sleeping on the device when another thread interrupts it.
     int m_interruptFd = -1;

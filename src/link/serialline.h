@@ -11,9 +11,12 @@ inline constexpr std::chrono::nanoseconds characterTime{1'041'667};
 // Why port 1 could not be opened, in words the window can show the operator.
 struct OpenFailure
 {
-    std::string device; // the device path that was tried
+    std::string device; // the device path that was tried; empty when no serial port was found
     int error = 0;      // errno of the failing call
     std::string reason; // "<device>: <strerror>"
+
+    bool noPortFound() const { return device.empty(); }
+    bool operator==(const OpenFailure&) const = default;
 };
 
 // The seven operations the display performs on the radio's serial line, plus the pacing hook
@@ -37,12 +40,17 @@ public:
     virtual std::string read() = 0;
 
     virtual bool isOpen() const = 0;
+    // The device that is port 1 while the line is open, and after a close the one it was.
+    virtual std::string device() const { return {}; }
     // The device went away while open (cable pulled, radio switched off with its USB port): every
     // exchange now times out at once, and only closing and opening the line again can help.
     virtual bool isLost() const = 0;
     // Ends the reply wait that is running, and any later one, at once, as a time-out. The one
-    // operation that may be called from another thread; the next open() lifts it.
+    // operation that may be called from another thread.
     virtual void interruptWaits() {}
+    // Lifts interruptWaits(): later waits run their course again. Called once the thread that
+    // was interrupted has stopped, and by open().
+    virtual void resumeWaits() {}
 
     // The reply wait is counted in polls of count(); poll k falls due k x 10 us after the
     // command was written. Lets time pass until poll `next` is due or until `minimumCount`

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "polltick.h"
+#include "radiohearing.h"
 #include "serialline.h"
 
 #include <chrono>
@@ -13,10 +14,16 @@ public:
     virtual ~PollListener() = default;
     // Answers that change what the display shows, or any answers after Polling::refresh().
     virtual void tickAnswered(const TickAnswers& answers) = 0;
-    // The port opened after it had failed to open or had been lost.
-    virtual void portOpened() = 0;
-    // Opening the port failed for another reason than the one the poller reported last.
+    // The port opened after it had failed to open or had been lost; `device` is port 1 now.
+    virtual void portOpened(const std::string& device) = 0;
+    // Opening the port failed for another reason, or on another device, than the poller
+    // reported last.
     virtual void portFailed(const OpenFailure& failure) = 0;
+    // The open port went away (cable pulled, radio switched off with its USB port) and was
+    // closed; it is looked for again once a second.
+    virtual void portLost(const std::string& device) = 0;
+    // What the operator is told of the radio on the open port changed.
+    virtual void radioHeard(const RadioHearing& hearing) = 0;
 };
 
 // How the poll ticks are driven. The display runs them on a thread of their own (PollWorker), so

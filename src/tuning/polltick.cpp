@@ -19,6 +19,27 @@ constexpr double fullMarkerScale = 1;
 
 } // namespace
 
+std::optional<double> dialFrequency(const TickAnswers& answers)
+{
+    if (!answers.mode)
+        return std::nullopt;
+    return answers.frequency;
+}
+
+ShownAnswers ShownAnswers::after(const TickAnswers& answers) const
+{
+    ShownAnswers next = *this;
+    if (answers.vfo)
+        next.vfo = answers.vfo;
+    if (answers.frequency)
+        next.frequency = answers.frequency;
+    if (answers.mode)
+        next.mode = answers.mode;
+    if (const auto dial = ::dialFrequency(answers))
+        next.dialFrequency = dial;
+    return next;
+}
+
 std::string frequencyText(double frequency)
 {
     // The radio reports whole hertz, so the shortest decimal that gives the value back is the
@@ -78,13 +99,8 @@ void applyTick(const TickAnswers& answers, const TickDisplay& display)
     display.modeReadout.setText(reading.modeText);
 
     // The dial follows the number, never the padded text.
-    PlaceTuningMarker(reading.frequency, reading.modeClass, markerScale, display.marker);
-    UpdateBandPlanNotes(reading.frequency, display.notes);
-}
-
-void PollTick::run()
-{
-    if (!m_display.pollTimer.enabled())
-        return;
-    applyTick(exchangeTick(m_line), m_display);
+    if (const auto dial = dialFrequency(answers)) {
+        PlaceTuningMarker(*dial, reading.modeClass, markerScale, display.marker);
+        UpdateBandPlanNotes(*dial, display.notes);
+    }
 }

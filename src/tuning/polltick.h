@@ -46,6 +46,34 @@ struct TickAnswers
     bool operator==(const TickAnswers&) const = default;
 };
 
+// Where a tick's answers put the dial: at their frequency once the mode has answered too, since
+// the marker's row and dot need the mode; nowhere when the tick ended before it.
+std::optional<double> dialFrequency(const TickAnswers& answers);
+
+// What the display shows as far as the answers handed to it made it. Compared before and after a
+// tick's answers, it tells whether applying them would change anything.
+struct ShownAnswers
+{
+    std::optional<ReceiveVfo> vfo;
+    std::optional<double> frequency;
+    std::optional<ModeReading> mode;
+    std::optional<double> dialFrequency; // where the marker and notes were last placed
+
+    // What applyTick() leaves on show after `answers`.
+    ShownAnswers after(const TickAnswers& answers) const;
+    // Moves on to what is shown after `answers`; true when that is a change, so that the answers
+    // are worth handing to the display.
+    bool take(const TickAnswers& answers)
+    {
+        const ShownAnswers next = after(answers);
+        if (next == *this)
+            return false;
+        *this = next;
+        return true;
+    }
+    bool operator==(const ShownAnswers&) const = default;
+};
+
 // The frequency as the readout first writes it: the shortest decimal that gives the value back,
 // always with a decimal point ("14.07", "28."). The value is whole hertz, as the radio gives it.
 std::string frequencyText(double frequency);
@@ -57,15 +85,3 @@ TickAnswers exchangeTick(SerialLine& line);
 // readout padded in place, the mode readout, then the marker and the notes. Nothing at all while
 // the poll timer is disabled.
 void applyTick(const TickAnswers& answers, const TickDisplay& display);
-
-// One firing of the poll timer on one thread: the exchanges, then the writes.
-class PollTick
-{
-public:
-    PollTick(SerialLine& line, TickDisplay display) : m_line(line), m_display(display) {}
-    void run();
-
-private:
-    SerialLine& m_line;
-    TickDisplay m_display;
-};

@@ -3,40 +3,12 @@
 #include <algorithm>
 #include <optional>
 
-namespace {
-
-// What the display shows as far as the handed-over answers made it. Compared before and after a
-// tick's answers, it tells whether handing them over would change anything.
-struct ShownAnswers
-{
-    std::optional<ReceiveVfo> vfo;
-    std::optional<double> frequency;
-    std::optional<ModeReading> mode;
-    std::optional<double> dialFrequency; // where the marker and notes were last placed
-
-    ShownAnswers after(const TickAnswers& answers) const
-    {
-        ShownAnswers next = *this;
-        if (answers.vfo)
-            next.vfo = answers.vfo;
-        if (answers.frequency)
-            next.frequency = answers.frequency;
-        if (answers.mode) {
-            next.mode = answers.mode;
-            next.dialFrequency = answers.frequency;
-        }
-        return next;
-    }
-    bool operator==(const ShownAnswers&) const = default;
-};
-
-} // namespace
-
 void PollWorker::start(PollListener& listener, std::chrono::milliseconds interval)
 {
     stop();
     m_stopping = false;
-    m_reportedError = 0;
+    m_reportedFailure.reset();
+    m_hearing.portOpened(RadioHearing::WallClock::now());
     m_thread = std::thread([this, &listener, interval] { run(listener, interval); });
 }
 
@@ -51,6 +23,8 @@ void PollWorker::stop()
     m_wake.notify_all();
     m_line.interruptWaits();
     m_thread.join();
+    // The line is the caller's again, and a later start() must find its waits working.
+    m_line.resumeWaits();
 }
 
 bool PollWorker::sleepUntil(Clock::time_point when)
@@ -72,15 +46,16 @@ bool PollWorker::reopen(PollListener& listener)
 {
     const auto failure = m_line.open();
     if (failure) {
-        // Said once per reason: a port that stays absent costs the window nothing.
-        if (failure->error != m_reportedError) {
-            m_reportedError = failure->error;
+        // Said once per reason and device: a port that stays absent costs the window nothing.
+        if (failure != m_reportedFailure) {
+            m_reportedFailure = failure;
             listener.portFailed(*failure);
         }
         return false;
     }
-    m_reportedError = 0;
-    listener.portOpened();
+    m_reportedFailure.reset();
+    m_hearing.portOpened(RadioHearing::WallClock::now());
+    listener.portOpened(m_line.device());
     return true;
 }
 
@@ -88,14 +63,14 @@ void PollWorker::run(PollListener& listener, std::chrono::milliseconds interval)
 {
     ShownAnswers shown;
     // The window has just tried to open the port: a tick, or the next try, is one interval away.
-    auto due = Clock::now() + (m_line.isOpen() ? interval : reopenInterval);
+    auto due = Clock::now() + (m_line.isOpen() ? interval : m_reopenInterval);
     while (sleepUntil(due)) {
         if (!m_line.isOpen()) {
             if (reopen(listener)) {
                 shown = {}; // the radio behind the port may be another one
                 due = Clock::now();
             } else {
-                due = Clock::now() + reopenInterval;
+                due = Clock::now() + m_reopenInterval;
             }
             continue;
         }
@@ -105,17 +80,18 @@ void PollWorker::run(PollListener& listener, std::chrono::milliseconds interval)
             break; // told to stop during the tick: its answers may be cut short
         if (m_refresh.exchange(false))
             shown = {};
-        const ShownAnswers next = shown.after(answers);
-        if (next != shown) {
+        if (shown.take(answers))
             listener.tickAnswered(answers);
-            shown = next;
-        }
 
         if (m_line.isLost()) {
             m_line.close();
-            due = Clock::now() + reopenInterval;
+            listener.portLost(m_line.device());
+            due = Clock::now() + m_reopenInterval;
             continue;
         }
+        const std::string_view refused = refusedCommand(m_line, answers);
+        if (m_hearing.tickDone(answers, refused, RadioHearing::WallClock::now()))
+            listener.radioHeard(m_hearing.hearing());
         due = std::max(due + interval, Clock::now());
     }
 }

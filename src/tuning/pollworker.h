@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 // Runs the poll ticks' exchanges on a thread of its own, one tick every interval, and hands the
@@ -13,15 +14,19 @@
 // ticks never overlap and never queue.
 //
 // Keeps the port coming back by itself: a port that is not open, or is lost while running
-// (cable pulled, radio switched off with its USB port), is closed and tried again once a second;
-// polling starts again as soon as it opens. A radio that merely stops answering leaves the port
-// open and the ticks going.
+// (cable pulled, radio switched off with its USB port), is closed and looked for again once a
+// second; polling starts again as soon as it opens. A radio that merely stops answering leaves the
+// port open and the ticks going, and the listener is told that it went silent.
 class PollWorker final : public Polling
 {
 public:
-    static constexpr std::chrono::seconds reopenInterval{1};
+    static constexpr std::chrono::milliseconds defaultReopenInterval{1000};
 
-    explicit PollWorker(SerialLine& line) : m_line(line) {}
+    // `reopenInterval`: how long between two looks for the port while it is not open.
+    explicit PollWorker(SerialLine& line,
+                        std::chrono::milliseconds reopenInterval = defaultReopenInterval)
+        : m_line(line), m_reopenInterval(reopenInterval)
+    {}
     ~PollWorker() override { stop(); }
     PollWorker(const PollWorker&) = delete;
     PollWorker& operator=(const PollWorker&) = delete;
@@ -41,10 +46,13 @@ private:
     bool reopen(PollListener& listener);
 
     SerialLine& m_line;
+    const std::chrono::milliseconds m_reopenInterval;
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopping = false; // guarded by m_mutex
     std::atomic<bool> m_refresh = false;
-    int m_reportedError = 0; // errno of the open failure last reported; worker thread only
+    // The open failure last reported; worker thread only.
+    std::optional<OpenFailure> m_reportedFailure;
+    HearingWatch m_hearing; // worker thread only
 };

@@ -13,15 +13,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
+#include <ranges>
+#include <utility>
 
 using namespace facepaint;
 
 namespace {
 
-const QString caption = QStringLiteral("Transceiver Frequency Display");
+const QString caption = QStringLiteral(DIAL_APP_NAME);
 
 QRect toWidgetRect(const TwipRect& box)
 {
@@ -49,35 +49,6 @@ TickDisplay resolveTickDisplay(const DialFace& face)
 }
 
 } // namespace
-
-QString openFailureMessage(const OpenFailure& failure)
-{
-    const QString device = QString::fromStdString(failure.device);
-    QString text = QObject::tr("The radio's serial port %1 could not be opened: %2.")
-                       .arg(device, QString::fromLocal8Bit(std::strerror(failure.error)));
-    switch (failure.error) {
-    case EACCES:
-    case EPERM:
-        text += QObject::tr("\n\nYour user may not use serial ports. Add it to the \"dialout\" "
-                            "group (sudo adduser $USER dialout), then log out and in again.");
-        break;
-    case ENOENT:
-    case ENODEV:
-    case ENXIO:
-        text += QObject::tr("\n\nCheck that the radio's cable is plugged in. This build uses %1 "
-                            "as port 1; another device is chosen when building.")
-                    .arg(device);
-        break;
-    case EBUSY:
-        text += QObject::tr("\n\nAnother program may be holding the port.");
-        break;
-    default:
-        break;
-    }
-    text += QObject::tr("\n\nThe display keeps trying to open the port, once a second, and "
-                        "starts polling the radio as soon as it opens.");
-    return text;
-}
 
 DialWindow::DialWindow(SerialLine& line, Polling& polling, QWidget* parent)
     : QWidget(parent), m_line(line), m_polling(polling), m_tickDisplay(resolveTickDisplay(m_face))
@@ -157,6 +128,10 @@ void DialWindow::buildWidgets()
 void DialWindow::load()
 {
     m_openFailure = m_line.open();
+    if (m_openFailure)
+        m_portStatus.failed(*m_openFailure);
+    else
+        m_portStatus.opened(m_line.device());
     // A port that cannot be opened is tried again by the polling, so the timer runs all the same.
     m_face.pollTimer().setEnabled(true);
     m_face.backlight().setVisible(true);
@@ -165,8 +140,8 @@ void DialWindow::load()
     for (Shape* dot : m_face.modeDots())
         dot->setVisible(false);
     LayoutDialFace(m_face);
-    if (m_openFailure)
-        QTimer::singleShot(0, this, &DialWindow::showOpenFailure);
+    // The message window, if any, comes up once the window itself is shown.
+    QTimer::singleShot(0, this, &DialWindow::showPortStatus);
 }
 
 void DialWindow::unload()
@@ -202,14 +177,14 @@ void DialWindow::tickAnswered(const TickAnswers& answers)
         this, [this, answers] { applyAnswers(answers); }, Qt::QueuedConnection);
 }
 
-void DialWindow::portOpened()
+void DialWindow::portOpened(const std::string& device)
 {
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, device] {
             m_openFailure.reset();
-            if (m_openFailureBox)
-                m_openFailureBox->close();
+            m_portStatus.opened(device);
+            showPortStatus();
         },
         Qt::QueuedConnection);
 }
@@ -220,11 +195,34 @@ void DialWindow::portFailed(const OpenFailure& failure)
         this,
         [this, failure] {
             // A new reason replaces the old one in the message; the same one changes nothing.
-            if (m_openFailure && m_openFailure->error == failure.error)
+            if (m_openFailure == failure)
                 return;
             m_openFailure = failure;
-            if (m_openFailureBox)
-                m_openFailureBox->setText(openFailureMessage(failure));
+            m_portStatus.failed(failure);
+            showPortStatus();
+        },
+        Qt::QueuedConnection);
+}
+
+void DialWindow::portLost(const std::string& device)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, device] {
+            m_openFailure.reset();
+            m_portStatus.lost(device);
+            showPortStatus();
+        },
+        Qt::QueuedConnection);
+}
+
+void DialWindow::radioHeard(const RadioHearing& hearing)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, hearing] {
+            m_portStatus.heard(hearing);
+            showPortStatus();
         },
         Qt::QueuedConnection);
 }
@@ -237,15 +235,29 @@ void DialWindow::applyAnswers(const TickAnswers& answers)
     flushChanges();
 }
 
-void DialWindow::showOpenFailure()
+void DialWindow::showPortStatus()
 {
-    if (!m_openFailure)
-        return; // the port opened in the meantime
-    m_openFailureBox = new QMessageBox(QMessageBox::Warning, caption,
-                                       openFailureMessage(*m_openFailure), QMessageBox::Ok, this);
-    m_openFailureBox->setAttribute(Qt::WA_DeleteOnClose);
-    m_openFailureBox->setModal(false);
-    m_openFailureBox->show();
+    if (m_unloaded)
+        return;
+    const QString summary = m_portStatus.summary();
+    for (QLineEdit* readout : std::as_const(m_readouts) | std::views::values)
+        readout->setToolTip(summary);
+    setAccessibleDescription(summary);
+
+    const std::optional<QString> message = m_portStatus.message();
+    if (!message) {
+        if (m_portMessage)
+            m_portMessage->close();
+        return;
+    }
+    if (!m_portMessage) {
+        m_portMessage =
+            new QMessageBox(QMessageBox::Warning, caption, *message, QMessageBox::Ok, this);
+        m_portMessage->setAttribute(Qt::WA_DeleteOnClose);
+        m_portMessage->setModal(false);
+    }
+    m_portMessage->setText(*message);
+    m_portMessage->show();
 }
 
 void DialWindow::elementChanging(const Element& element)

@@ -2,6 +2,7 @@
 
 #include "dialface.h"
 #include "polling.h"
+#include "portstatus.h"
 #include "serialline.h"
 
 #include <QPointer>
@@ -34,8 +35,11 @@ public:
 
     DialFace& face() { return m_face; }
     FacePanel& panel() { return *m_panel; }
-    // Why the line could not be opened at load, if it could not.
+    // Why the line could not be opened, while it is not open.
     const std::optional<OpenFailure>& openFailure() const { return m_openFailure; }
+    // Which device is port 1 and whether the radio answers on it, as the readouts' tooltip and
+    // the window's accessible description say.
+    QString portSummary() const { return m_portStatus.summary(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -47,8 +51,10 @@ private:
 
     // From the polling thread; each hands over to the window's thread.
     void tickAnswered(const TickAnswers& answers) override;
-    void portOpened() override;
+    void portOpened(const std::string& device) override;
     void portFailed(const OpenFailure& failure) override;
+    void portLost(const std::string& device) override;
+    void radioHeard(const RadioHearing& hearing) override;
 
     // The tick's writes, on the window's thread.
     void applyAnswers(const TickAnswers& answers);
@@ -56,7 +62,8 @@ private:
     void buildWidgets();
     void unload();
     void lightsClicked();
-    void showOpenFailure();
+    // Shows what became of the port: the message window while it is not open, the summary always.
+    void showPortStatus();
     void flushChanges();
 
     SerialLine& m_line;
@@ -70,10 +77,8 @@ private:
     QPushButton* m_lights = nullptr;
     TickDisplay m_tickDisplay;
     std::optional<OpenFailure> m_openFailure;
-    QPointer<QMessageBox> m_openFailureBox;
+    PortStatus m_portStatus;
+    QPointer<QMessageBox> m_portMessage;
     bool m_flushPosted = false;
     bool m_unloaded = false;
 };
-
-// The message shown when port 1 cannot be opened, in words for the operator.
-QString openFailureMessage(const OpenFailure& failure);

@@ -4,6 +4,7 @@
 #include "facepainter.h"
 #include "pollworker.h"
 #include "posixserialline.h"
+#include "quitonsignal.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -35,7 +36,7 @@ QByteArray fontData(const char* path)
 constexpr const char* iconFiles[] = {":/icon16.png", ":/icon32.png", ":/icon48.png"};
 
 // The name under which the package installs the menu entry and the icon in the desktop's theme.
-constexpr QLatin1StringView desktopName{"org.example.TransceiverDisplay"};
+constexpr QLatin1StringView desktopName{DIAL_APP_ID};
 
 } // namespace
 
@@ -55,13 +56,14 @@ void loadFaceResources()
     QApplication::setWindowIcon(bundled);
 }
 
-int runDisplay(int argc, char* argv[], const char* device)
+int runDisplay(int argc, char* argv[], PortSearch port)
 {
     QApplication app(argc, argv);
     loadFaceResources();
-    PosixSerialLine line(device);
+    PosixSerialLine line(std::move(port));
     PollWorker polling(line);
     DialWindow window(line, polling);
+    const QuitOnSignal quitOnSignal(window);
     window.load();
     window.show();
     return QApplication::exec();

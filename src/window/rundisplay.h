@@ -1,9 +1,12 @@
 #pragma once
 
+#include "portsearch.h"
+
 // Loads the bundled font and icon into the application and names its desktop entry. Call once
 // after QApplication exists.
 void loadFaceResources();
 
-// The whole display program against the radio on `device` (port 1): builds the window, runs
-// Load, shows it and returns the event loop's exit code once the window has closed.
-int runDisplay(int argc, char* argv[], const char* device);
+// The whole display program against the radio on port 1, found by `port`: builds the window, runs
+// Load, shows it and returns the event loop's exit code once the window has closed, by Exit, the
+// close box or a signal to end.
+int runDisplay(int argc, char* argv[], PortSearch port);

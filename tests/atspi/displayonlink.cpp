@@ -10,5 +10,5 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: %s DEVICE\n", argv[0]);
         return 2;
     }
-    return runDisplay(argc, argv, argv[1]);
+    return runDisplay(argc, argv, PortSearch::pinned(argv[1]));
 }

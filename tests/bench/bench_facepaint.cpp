@@ -8,6 +8,7 @@
 //
 // The first paint at a density also makes what the panel keeps for that density (the backlight
 // at the size drawn, glyphs at that size); it is printed apart from the steady paints.
+#include "benchfigure.h"
 #include "dialwindow.h"
 #include "radioscript.h"
 #include "rundisplay.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 using Clock = std::chrono::steady_clock;
@@ -46,6 +48,11 @@ void measure(DialWindow& form, double density, int paints)
                 "90 %% %.3f ms, worst %.3f ms; first paint %.3f ms\n",
                 density, image.width(), image.height(), paints, millis[millis.size() / 2],
                 millis[millis.size() * 9 / 10], millis.back(), first);
+    const std::string at = "paint_" + std::to_string(qRound(density)) + "x_";
+    printFigure(at + "median", millis[millis.size() / 2], "ms");
+    printFigure(at + "p90", millis[millis.size() * 9 / 10], "ms");
+    printFigure(at + "worst", millis.back(), "ms");
+    printFigure(at + "first", first, "ms");
 }
 
 } // namespace

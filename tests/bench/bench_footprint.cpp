@@ -23,6 +23,7 @@
 //
 // Each program first has one warm-up run that is not counted (font caches, page cache). Runs
 // alternate between the programs so that a change in the machine's load touches them alike.
+#include "benchfigure.h"
 #include "radiosimprocess.h"
 
 #include <QCoreApplication>
@@ -267,11 +268,15 @@ void end(pid_t pid)
 class Subject
 {
 public:
-    Subject(std::string name, std::vector<std::string> command, RadioSimProcess* radio = nullptr)
-        : m_name(std::move(name)), m_command(std::move(command)), m_radio(radio)
+    // key names the subject in the figures: KEY_mapped, KEY_vmrss and so on.
+    Subject(std::string name, std::string key, std::vector<std::string> command,
+            RadioSimProcess* radio = nullptr)
+        : m_name(std::move(name)), m_key(std::move(key)), m_command(std::move(command)),
+          m_radio(radio)
     {}
 
     const std::string& name() const { return m_name; }
+    const std::string& key() const { return m_key; }
     const std::vector<Sample>& samples() const { return m_samples; }
 
     bool run(WindowWatch& watch, std::chrono::milliseconds settle, bool counted)
@@ -314,19 +319,27 @@ public:
         std::fflush(stdout);
         if (counted)
             m_samples.push_back(taken);
-        m_lastSize = std::to_string(taken.width) + "x" + std::to_string(taken.height);
+        m_width = taken.width;
+        m_height = taken.height;
         return taken.paintedMs >= 0;
     }
 
     // The client size of the last window, "WIDTHxHEIGHT".
-    const std::string& lastSize() const { return m_lastSize; }
+    std::string lastSize() const
+    {
+        return std::to_string(m_width) + "x" + std::to_string(m_height);
+    }
+    int lastWidth() const { return m_width; }
+    int lastHeight() const { return m_height; }
 
 private:
     std::string m_name;
+    std::string m_key;
     std::vector<std::string> m_command;
     RadioSimProcess* m_radio;
     std::vector<Sample> m_samples;
-    std::string m_lastSize;
+    int m_width = 0;
+    int m_height = 0;
 };
 
 template <typename Field> double median(const std::vector<Sample>& samples, Field field)
@@ -389,11 +402,12 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    Subject display("display", {displayPath}, &radio);
+    Subject display("display", "display", {displayPath}, &radio);
     if (!display.run(watch, settle, false))
         return 1;
-    Subject sizedBare("baseline " + display.lastSize(), {BARE_PATH, "--size", display.lastSize()});
-    Subject naturalBare("baseline (natural size)", {BARE_PATH});
+    Subject sizedBare("baseline " + display.lastSize(), "baseline",
+                      {BARE_PATH, "--size", display.lastSize()});
+    Subject naturalBare("baseline (natural size)", "natural", {BARE_PATH});
     for (Subject* subject : {&sizedBare, &naturalBare}) {
         if (!subject->run(watch, settle, false))
             return 1;
@@ -405,6 +419,7 @@ int main(int argc, char* argv[])
 
     std::printf("\nmedians of %d runs, memory read %lld ms after the first complete paint:\n", runs,
                 static_cast<long long>(settle.count()));
+    printFigure("runs", runs, "runs");
     for (const Subject* subject : {&display, &sizedBare, &naturalBare}) {
         const Summary s = summarise(*subject);
         std::printf("%s (window %s): mapped %.1f ms, painted %.1f ms after launch (%.1f ms of "
@@ -412,6 +427,17 @@ int main(int argc, char* argv[])
                     "VmHWM %.0f kB (RssAnon %.0f, RssFile %.0f, RssShmem %.0f kB)\n",
                     subject->name().c_str(), subject->lastSize().c_str(), s.mappedMs, s.paintedMs,
                     s.paintCpuMs, s.rss, s.hwm, s.anon, s.file, s.shmem);
+        const std::string& key = subject->key();
+        printFigure(key + "_window_width", subject->lastWidth(), "px");
+        printFigure(key + "_window_height", subject->lastHeight(), "px");
+        printFigure(key + "_mapped", s.mappedMs, "ms");
+        printFigure(key + "_painted", s.paintedMs, "ms");
+        printFigure(key + "_launch_cpu", s.paintCpuMs, "ms");
+        printFigure(key + "_vmrss", s.rss, "kB");
+        printFigure(key + "_vmhwm", s.hwm, "kB");
+        printFigure(key + "_rssanon", s.anon, "kB");
+        printFigure(key + "_rssfile", s.file, "kB");
+        printFigure(key + "_rssshmem", s.shmem, "kB");
     }
     const Summary shown = summarise(display);
     const Summary base = summarise(sizedBare);

@@ -9,6 +9,7 @@
 //
 // The window system is whatever QT_QPA_PLATFORM says (the demo inherits it): offscreen, or xcb
 // under xvfb-run for a real X server.
+#include "benchfigure.h"
 #include "dialwindow.h"
 #include "pollworker.h"
 #include "posixserialline.h"
@@ -33,6 +34,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -67,13 +69,22 @@ QString readoutFor(int change)
            QString::number(1000 + change * 250).rightJustified(6, '0').left(5);
 }
 
-void printSpread(const char* what, std::vector<double> millis)
+// key names the spread in the figures: KEY_count, KEY_median, KEY_worst and KEY_best.
+void printSpread(const char* what, const std::string& key, std::vector<double> millis)
 {
     std::sort(millis.begin(), millis.end());
     const std::size_t n = millis.size();
+    if (n == 0) {
+        std::printf("%s: no change was shown\n", what);
+        return;
+    }
     const double median = n % 2 ? millis[n / 2] : (millis[n / 2 - 1] + millis[n / 2]) / 2;
     std::printf("%s over %zu changes: median %.1f ms, worst %.1f ms, best %.1f ms\n", what, n,
                 median, millis.back(), millis.front());
+    printFigure(key + "_count", double(n), "changes");
+    printFigure(key + "_median", median, "ms");
+    printFigure(key + "_worst", millis.back(), "ms");
+    printFigure(key + "_best", millis.front(), "ms");
 }
 
 // The radio's side of the latency run, on a thread of its own so that it retunes at moments
@@ -197,7 +208,7 @@ bool measureLatency(int changes)
                  [&] { return tuner.finished(); });
     finish(true);
 
-    printSpread("frequency change to Text1", tuner.latencies());
+    printSpread("frequency change to Text1", "change", tuner.latencies());
     if (tuner.missed() > 0)
         std::printf("  %d changes were not shown within %lld s\n", tuner.missed(),
                     static_cast<long long>(showLimit.count()));
@@ -240,17 +251,23 @@ CpuSample sample(qint64 pid)
     return taken;
 }
 
-void printCpu(const char* what, const CpuSample& from, const CpuSample& to)
+// key names the stretch in the figures: cpu_KEY, the share of a core from the scheduler's run
+// time where the kernel keeps it and from utime+stime where not, and wakeups_KEY.
+void printCpu(const char* what, const std::string& key, const CpuSample& from, const CpuSample& to)
 {
     const double wallSeconds = std::chrono::duration<double>(to.at - from.at).count();
     const double statPercent = 100.0 * double(to.clockTicks - from.clockTicks) /
                                double(::sysconf(_SC_CLK_TCK)) / wallSeconds;
+    double percent = statPercent;
     std::printf("%s over %.1f s: %.3f %% of a core (utime+stime)", what, wallSeconds, statPercent);
-    if (from.runNanoseconds >= 0 && to.runNanoseconds >= 0)
-        std::printf(", %.3f %% (scheduler run time)",
-                    100.0 * double(to.runNanoseconds - from.runNanoseconds) / 1e9 / wallSeconds);
-    std::printf(", %.0f wake-ups/s\n",
-                double(to.contextSwitches - from.contextSwitches) / wallSeconds);
+    if (from.runNanoseconds >= 0 && to.runNanoseconds >= 0) {
+        percent = 100.0 * double(to.runNanoseconds - from.runNanoseconds) / 1e9 / wallSeconds;
+        std::printf(", %.3f %% (scheduler run time)", percent);
+    }
+    const double wakeUps = double(to.contextSwitches - from.contextSwitches) / wallSeconds;
+    std::printf(", %.0f wake-ups/s\n", wakeUps);
+    printFigure("cpu_" + key, percent, "%");
+    printFigure("wakeups_" + key, wakeUps, "per_s");
 }
 
 // The demo display as a separate process: CPU with the radio answering, then silent.
@@ -285,10 +302,11 @@ bool measureCpu(std::chrono::seconds stretch)
             std::fprintf(stderr, "the demo display ended early\n");
             return false;
         }
-        printCpu(silent ? "display, radio silent   " : "display, radio answering", displayFrom,
-                 sample(displayPid));
-        printCpu(silent ? "  (simulator, silent)   " : "  (simulator, answering)", radioFrom,
-                 sample(radioPid));
+        const std::string state = silent ? "silent" : "answering";
+        printCpu(silent ? "display, radio silent   " : "display, radio answering", state,
+                 displayFrom, sample(displayPid));
+        printCpu(silent ? "  (simulator, silent)   " : "  (simulator, answering)",
+                 "simulator_" + state, radioFrom, sample(radioPid));
     }
     display.terminate();
     if (!display.waitForFinished(5000))

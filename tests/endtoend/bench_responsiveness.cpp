@@ -9,6 +9,7 @@
 //    in the focused frequency readout accounts for 0.2 of them (one wake-up each 500 ms).
 //
 // The window system is whatever QT_QPA_PLATFORM says: offscreen, or xcb under xvfb-run.
+#include "benchfigure.h"
 #include "cputime.h"
 #include "dialwindow.h"
 #include "pollworker.h"
@@ -73,10 +74,13 @@ void measureCost(const char* state)
     const double elapsed = Millis(Clock::now() - started).count();
     const double cpu = Millis(cpuTime() - cpuBefore).count();
     const auto switches = double(voluntarySwitches() - switchesBefore);
+    const double percent = 100.0 * cpu / elapsed;
+    const double perSecond = switches / (elapsed / 1000.0);
     std::printf("display, radio %s (window in this process, text cursor blinking): %.2f %% of a "
                 "core, %.1f wake-ups/s, %.1f wake-ups per tick\n",
-                state, 100.0 * cpu / elapsed, switches / (elapsed / 1000.0),
-                switches / (elapsed / Millis(tick).count()));
+                state, percent, perSecond, switches / (elapsed / Millis(tick).count()));
+    printFigure("cpu_" + std::string(state), percent, "%");
+    printFigure("wakeups_" + std::string(state), perSecond, "per_s");
 }
 
 void measureInputDelay(const char* state, QPushButton* button)
@@ -129,6 +133,11 @@ void measureInputDelay(const char* state, QPushButton* button)
     };
     std::printf("input to handling, radio %s: p50 %.2f ms, p99 %.2f ms, max %.2f ms (%zu clicks)\n",
                 state, at(0.5), at(0.99), delays.back(), delays.size());
+    const std::string key = "delay_" + std::string(state);
+    printFigure(key + "_p50", at(0.5), "ms");
+    printFigure(key + "_p99", at(0.99), "ms");
+    printFigure(key + "_max", delays.back(), "ms");
+    printFigure(key + "_clicks", double(delays.size()), "clicks");
 }
 
 } // namespace

@@ -10,11 +10,13 @@
 #include "rundisplay.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
@@ -27,6 +29,14 @@
 #include <optional>
 #include <random>
 #include <thread>
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -127,6 +137,9 @@ private slots:
     void jitteryRadioGivesAConstantPicture();
     void hangUpNeitherCrashesNorSpins();
     void pollingStartsWhenThePortAppears();
+    void findsPortOneAndFollowsItAcrossALoss();
+    void endingSignalReleasesThePort_data();
+    void endingSignalReleasesThePort();
 
 private:
     // Closes the window with Exit while ticks are running and checks the line was let go.
@@ -362,6 +375,113 @@ void TestEndToEnd::pollingStartsWhenThePortAppears()
     QTRY_VERIFY(message.isNull() || !message->isVisible());
     QVERIFY(!m_window->openFailure());
     exitPromptly();
+}
+
+void TestEndToEnd::findsPortOneAndFollowsItAcrossALoss()
+{
+    cleanup();
+    // The machine's /dev as the display sees it, with no serial port at all to begin with.
+    const QString byId = m_dir.filePath("machine/dev/serial/by-id");
+    QVERIFY(QDir().mkpath(byId));
+    m_line = std::make_unique<PosixSerialLine>(
+        PortSearch::machine(QFile::encodeName(m_dir.filePath("machine")).toStdString()));
+    m_polling = std::make_unique<PollWorker>(*m_line);
+    m_window = std::make_unique<DialWindow>(*m_line, *m_polling);
+    m_window->load();
+    m_window->show();
+    QVERIFY(m_window->openFailure() && m_window->openFailure()->noPortFound());
+    QPointer<QMessageBox> message;
+    QTRY_VERIFY((message = m_window->findChild<QMessageBox*>()) != nullptr);
+    QVERIFY(message->text().contains("No serial port"));
+
+    // The radio's USB lead plugged in: udev links it under by-id.
+    QTest::qWait(2000);
+    const QString radioLink = byId + "/usb-Radio_CAT-if00-port0";
+    QVERIFY(m_radio.start(radioLink, 5ms));
+    QElapsedTimer sincePlugged;
+    sincePlugged.start();
+    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_window), poweredOn, reopenLimitMs);
+    qInfo("polled %lld ms after the port appeared", qlonglong(sincePlugged.elapsed()));
+    QTRY_VERIFY(message.isNull() || !message->isVisible());
+    QCOMPARE(m_window->portSummary(),
+             "Port 1: " + QDir::cleanPath(radioLink) + ", radio answering");
+
+    // Another device ahead in the order appears while the radio is polled: never written to.
+    int master = -1;
+    int slave = -1;
+    QCOMPARE(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    const QString otherLink = byId + "/usb-Another_Adapter-if00-port0";
+    QVERIFY(QFile::link(QString::fromLatin1(::ptsname(master)), otherLink));
+    QVERIFY(m_radio.send("freq 7.040000"));
+    QTRY_VERIFY_WITH_TIMEOUT(shown(*m_window).startsWith("VFO A | 7.04000"), followLimitMs);
+    QTest::qWait(2500);
+    pollfd written{master, POLLIN, 0};
+    QCOMPARE(::poll(&written, 1, 0), 0);
+    QVERIFY(QFile::remove(otherLink));
+    ::close(slave);
+    ::close(master);
+
+    // The radio switched off: the loss is told, and what it said last stays on show.
+    const QString before = shown(*m_window);
+    QVERIFY(m_radio.send("hangup"));
+    QVERIFY(m_radio.waitForExit());
+    QTRY_VERIFY_WITH_TIMEOUT((message = m_window->findChild<QMessageBox*>()) != nullptr &&
+                                 message->isVisible(),
+                             reopenLimitMs);
+    QVERIFY2(message->text().contains("was lost"), qPrintable(message->text()));
+    QCOMPARE(shown(*m_window), before);
+
+    // Switched on again: polled again, and the message closes.
+    QVERIFY(m_radio.start(radioLink, 5ms));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_window), poweredOn, reopenLimitMs);
+    QTRY_VERIFY(message.isNull() || !message->isVisible());
+    exitPromptly();
+}
+
+void TestEndToEnd::endingSignalReleasesThePort_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestEndToEnd::endingSignalReleasesThePort()
+{
+    QFETCH(int, signal);
+    cleanup();
+    const QString link = m_dir.filePath("radio");
+    QVERIFY(m_radio.start(link, 5ms));
+    const QByteArray device = QFile::encodeName(link);
+    // Whether a display holds the port: its lock, and the terminal's exclusive flag, which
+    // outlives a display that dies without closing the line.
+    const auto held = [&device] {
+        const int fd = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return errno == EBUSY;
+        int exclusive = 0;
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        const bool flagged = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+        ::close(fd);
+        return locked || flagged;
+    };
+    QVERIFY(!held());
+
+    QProcess display;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    display.setProcessEnvironment(environment);
+    display.setProcessChannelMode(QProcess::ForwardedChannels);
+    display.start(DISPLAY_ON_LINK_PATH, {link});
+    QVERIFY(display.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(held(), followLimitMs);
+    QTest::qWait(300); // a few ticks, so that one is most likely waiting for the radio
+
+    QCOMPARE(::kill(pid_t(display.processId()), signal), 0);
+    QVERIFY(display.waitForFinished(followLimitMs));
+    QCOMPARE(display.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(display.exitCode(), 0);
+    QVERIFY(!held());
 }
 
 QTEST_MAIN(TestEndToEnd)

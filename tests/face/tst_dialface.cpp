@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -97,6 +98,8 @@ private slots:
     void scaleLabelsStandUnderTheirMark();
     void bandLabelAndDotsOfEachRow_data();
     void bandLabelAndDotsOfEachRow();
+    void rowLinesFollowTheBandRows();
+    void modeDotsAreTheRowsDotPairs();
     void legendPairsSwatchAndCaption();
     void markerReadoutsAndBacklightAsCreated();
 
@@ -280,6 +283,55 @@ void TestDialFace::bandLabelAndDotsOfEachRow()
         QCOMPARE(shape.figure(), Figure::Circle);
         QVERIFY(shape.visible());
     }
+}
+
+// The face's row lines and the band-row table held together: one row line per band row, top to
+// bottom in the table's order, each running from the row's base frequency to its upper bound by
+// the scale rule, and the marker on that row reaching 240 twips above and below it (250 on 6 m,
+// the one taller marker).
+void TestDialFace::rowLinesFollowTheBandRows()
+{
+    struct Span
+    {
+        float left;
+        float right;
+    };
+    std::map<float, Span> rowLines; // by y, top first
+    for (const Element* element : m_laidOut->stack()) {
+        const auto* line = dynamic_cast<const Line*>(element);
+        if (!line || line->y1() != line->y2())
+            continue;
+        const auto [span, first] = rowLines.try_emplace(line->y1(), Span{line->x1(), line->x2()});
+        span->second.left = std::min(span->second.left, line->x1());
+        span->second.right = std::max(span->second.right, line->x2());
+    }
+    QCOMPARE(rowLines.size(), bandRows.size());
+
+    auto rowLine = rowLines.begin();
+    for (const BandRow& row : bandRows) {
+        const auto [y, span] = *rowLine++;
+        const QByteArray what = "row " + QByteArray(row.rowLabel.data(), row.rowLabel.size()) +
+                                " on line " + QByteArray::number(y);
+        QVERIFY2(span.left == dialX(0, row.markerScale), what);
+        QVERIFY2(span.right == dialX(row.upperBound - row.baseFrequency, row.markerScale), what);
+        const int reach = row.rowLabel == "6" ? 250 : 240;
+        QVERIFY2(float(row.markerTop) == y - float(reach), what + " marker top");
+        QVERIFY2(float(row.markerBottom) == y + float(reach), what + " marker bottom");
+    }
+}
+
+// The window's Load hides the dots of every row's pair, in the order of their shape numbers.
+void TestDialFace::modeDotsAreTheRowsDotPairs()
+{
+    QStringList dots;
+    for (const std::string_view dot : faceModeDots()) {
+        dots << qname(dot);
+        QCOMPARE(m_created->find<Shape>(dot).figure(), Figure::Circle);
+    }
+    QCOMPARE(dots, (QStringList{"Shape1",  "Shape2",  "Shape3",  "Shape4",  "Shape5",
+                                "Shape6",  "Shape8",  "Shape9",  "Shape10", "Shape11",
+                                "Shape12", "Shape13", "Shape14", "Shape15", "Shape16",
+                                "Shape17", "Shape18", "Shape27", "Shape28", "Shape29"}));
 }
 
 // The legend's swatches and words, one pair every 360 twips. The last swatch is pink, not the

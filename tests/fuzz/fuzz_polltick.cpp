@@ -190,12 +190,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzLine line({data, size});
     TickElements display;
-    PollTick tick(line, display.display());
     // Until every chunk has arrived, then once more on a silent line.
     for (bool last = false; !last; line.pause()) {
         last = line.drained();
         const Shown before{display.text1.text(), display.text2.text(), display.text3.text()};
-        tick.run();
+        // One firing of the poll timer, exchanges and writes on this thread.
+        applyTick(exchangeTick(line), display.display());
         checkVfo(display, line.seen());
         checkFrequency(display, before, line.seen());
         checkMode(display, line.seen());

@@ -4,6 +4,7 @@
 //
 //   bench_replywait [exchanges]     (default 200)
 
+#include "benchfigure.h"
 #include "catexchanges.h"
 #include "cputime.h"
 #include "posixserialline.h"
@@ -148,10 +149,15 @@ CpuShare measureCpu(std::chrono::milliseconds span, std::chrono::milliseconds pe
                     static_cast<double>(sleeps) / std::max(1, ticks)};
 }
 
-void printCpu(const char* what, const CpuShare& share, const char* per)
+// key names the stretch in the figures: cpu_KEY, line_cpu_KEY and sleeps_KEY.
+void printCpu(const char* what, std::string_view key, const CpuShare& share, const char* per)
 {
     std::printf("%s: process %.3f %% of a core, line thread %.3f %%, %.1f sleeps per %s\n", what,
                 share.process, share.line, share.sleeps, per);
+    const std::string name(key);
+    printFigure("cpu_" + name, share.process, "%");
+    printFigure("line_cpu_" + name, share.line, "%");
+    printFigure("sleeps_" + name, share.sleeps, std::string("per_") + per);
 }
 
 void runBenchmark(PosixSerialLine& line, int master, int exchanges)
@@ -170,6 +176,9 @@ void runBenchmark(PosixSerialLine& line, int master, int exchanges)
                 "us\n",
                 oversleep[oversleep.size() / 2], oversleep[oversleep.size() * 99 / 100],
                 oversleep.back());
+    printFigure("sleep_late_p50", oversleep[oversleep.size() / 2], "us");
+    printFigure("sleep_late_p99", oversleep[oversleep.size() * 99 / 100], "us");
+    printFigure("sleep_late_worst", oversleep.back(), "us");
 
     // 1. From the reply's last character to the end of the wait.
     std::vector<double> lateness;
@@ -188,9 +197,13 @@ void runBenchmark(PosixSerialLine& line, int master, int exchanges)
                 "90 %% %.0f us, 99 %% %.0f us, worst %.0f us\n",
                 exchanges, lateness[lateness.size() / 2], lateness[lateness.size() * 9 / 10],
                 lateness[lateness.size() * 99 / 100], lateness.back());
+    printFigure("wait_p50", lateness[lateness.size() / 2], "us");
+    printFigure("wait_p90", lateness[lateness.size() * 9 / 10], "us");
+    printFigure("wait_p99", lateness[lateness.size() * 99 / 100], "us");
+    printFigure("wait_worst", lateness.back(), "us");
 
     // 2. Answering radio: one exchange every 100 ms, then the program's own load of three.
-    printCpu("answering, 10 exchanges/s",
+    printCpu("answering, 10 exchanges/s", "exchanges",
              measureCpu(3s, 100ms, [&] { (void)ReadFrequency(line, "FA;"); }), "exchange");
     // The exchanges of one poll tick, ending at the first time-out.
     const auto tick = [&] {
@@ -198,14 +211,15 @@ void runBenchmark(PosixSerialLine& line, int master, int exchanges)
             vfo && ReadFrequency(line, vfo->frequencyCommand))
             (void)ReadMode(line);
     };
-    printCpu("answering, 10 ticks/s of 3 exchanges", measureCpu(3s, 100ms, tick), "tick");
+    printCpu("answering, 10 ticks/s of 3 exchanges", "ticks", measureCpu(3s, 100ms, tick), "tick");
 
     radio.setInOneBurst(true);
-    printCpu("answering in bursts, 10 ticks/s of 3 exchanges", measureCpu(3s, 100ms, tick), "tick");
+    printCpu("answering in bursts, 10 ticks/s of 3 exchanges", "bursts",
+             measureCpu(3s, 100ms, tick), "tick");
 
     // 3. Silent radio: every wait runs out, back to back as the ticks then are.
     radio.setSilent(true);
-    printCpu("silent radio, 3 s of time-outs",
+    printCpu("silent radio, 3 s of time-outs", "silent",
              measureCpu(3s, 100ms, [&] { (void)ReadReceiveVfo(line); }), "time-out");
 }
 

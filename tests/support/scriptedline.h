@@ -56,19 +56,33 @@ public:
     int written() const { return m_written; }
     const std::string& buffer() const { return m_buffer; }
     bool isOpen() const override { return m_open; }
-    bool isLost() const override { return false; }
+    bool isLost() const override { return m_lost; }
+    std::string device() const override { return "/dev/fake"; }
 
     // Called with each log entry as it happens, e.g. to see the display's state at "close".
     std::function<void(const std::string&)> onCall;
 
-    // Makes open() fail with this errno.
-    void failOpenWith(int error) { m_openError = error; }
+    // Makes every open() fail with this errno on `device`; an empty one says no port was found.
+    void failOpenWith(int error, std::string device = "/dev/fake")
+    {
+        m_openError = error;
+        m_failingDevice = std::move(device);
+    }
+    // The next opens fail with these errnos in turn, 0 for one that succeeds; after them, opens
+    // go as failOpenWith() says.
+    void openResults(std::vector<int> errors) { m_openResults = std::move(errors); }
+    // The device goes away once command `command` has been written, as a pulled cable does: the
+    // line is lost until it is closed.
+    void loseAfterCommand(int command) { m_loseAfter = command; }
 
     std::optional<OpenFailure> open() override
     {
         note("open");
-        if (m_openError != 0)
-            return OpenFailure{"/dev/fake", m_openError, "/dev/fake: scripted failure"};
+        int error = m_openError;
+        if (m_nextOpenResult < m_openResults.size())
+            error = m_openResults[m_nextOpenResult++];
+        if (error != 0)
+            return OpenFailure{m_failingDevice, error, m_failingDevice + ": scripted failure"};
         m_open = true;
         return std::nullopt;
     }
@@ -76,6 +90,7 @@ public:
     {
         note("close");
         m_open = false;
+        m_lost = false;
     }
     void raiseRts() override
     {
@@ -95,10 +110,14 @@ public:
         m_poll = 0;
         deliverDue(); // poll 0: after the discard, before the command
         note("write " + std::string(text));
+        if (m_written == m_loseAfter)
+            m_lost = true;
     }
     int count() override
     {
         ++m_polls;
+        if (m_lost)
+            return 0; // a device that has gone away answers nothing
         deliverDue();
         return static_cast<int>(m_buffer.size());
     }
@@ -156,5 +175,10 @@ private:
     long m_poll = 0;
     long m_polls = 0;
     int m_openError = 0;
+    std::string m_failingDevice = "/dev/fake";
+    std::vector<int> m_openResults;
+    std::size_t m_nextOpenResult = 0;
+    int m_loseAfter = 0;
     bool m_open = false;
+    bool m_lost = false;
 };

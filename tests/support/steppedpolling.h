@@ -3,8 +3,9 @@
 #include "polling.h"
 
 // Polling for window tests: no thread and no clock. Each step() runs one tick's exchanges on the
-// test's thread and hands every answer to the window, as the worker hands over a changing radio;
-// the window applies them once the test lets its event loop run.
+// test's thread and hands the answers to the window when they would change what it shows, by the
+// same rule as the worker, and after refresh() whatever they are; the window applies them once the
+// test lets its event loop run.
 class SteppedPolling final : public Polling
 {
 public:
@@ -15,29 +16,44 @@ public:
         m_listener = &listener;
     }
     void stop() override { m_listener = nullptr; }
-    void refresh() override {}
+    void refresh() override { m_shown = {}; }
 
     bool running() const { return m_listener != nullptr; }
     // One tick; nothing at all while the window has the polling stopped.
     void step()
     {
-        if (m_listener)
-            m_listener->tickAnswered(exchangeTick(m_line));
+        if (!m_listener)
+            return;
+        const TickAnswers answers = exchangeTick(m_line);
+        if (m_shown.take(answers))
+            m_listener->tickAnswered(answers);
     }
 
-    // What the worker tells the window about the port.
-    void reportOpened()
+    // What the worker tells the window about the port and the radio.
+    void reportOpened(const std::string& device = "/dev/fake")
     {
+        m_shown = {}; // the radio behind the port may be another one
         if (m_listener)
-            m_listener->portOpened();
+            m_listener->portOpened(device);
     }
-    void reportFailure(int error)
+    void reportFailure(int error, const std::string& device = "/dev/fake")
     {
         if (m_listener)
-            m_listener->portFailed(OpenFailure{"/dev/fake", error, "/dev/fake: scripted failure"});
+            m_listener->portFailed(OpenFailure{device, error, device + ": scripted failure"});
+    }
+    void reportLost(const std::string& device = "/dev/fake")
+    {
+        if (m_listener)
+            m_listener->portLost(device);
+    }
+    void reportHearing(const RadioHearing& hearing)
+    {
+        if (m_listener)
+            m_listener->radioHeard(hearing);
     }
 
 private:
     SerialLine& m_line;
     PollListener* m_listener = nullptr;
+    ShownAnswers m_shown;
 };

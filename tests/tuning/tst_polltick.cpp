@@ -3,6 +3,7 @@
 #include "elementchanges.h"
 #include "polltick.h"
 #include "scriptedline.h"
+#include "steppedtick.h"
 #include "tickelements.h"
 
 #include <QString>
@@ -29,7 +30,7 @@ struct TickFixture
     ElementChanges counter;
     TickElements elements{&counter};
     ScriptedLine line;
-    PollTick tick{line, elements.display()};
+    SteppedTick tick{line, elements.display()};
 
     void script(const QStringList& replies)
     {

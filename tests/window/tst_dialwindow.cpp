@@ -14,7 +14,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QDateTime>
+
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 class TestDialWindow : public QObject
@@ -32,6 +35,8 @@ private slots:
     void focusOrderAndNoDefaultButton();
     void failedOpenStillLaysOutFaceAndExplains_data();
     void failedOpenStillLaysOutFaceAndExplains();
+    void lostPortIsToldUntilItIsBack();
+    void radioIsToldAtAGlance();
     void resizingMovesNothing();
 };
 
@@ -174,19 +179,42 @@ void TestDialWindow::focusOrderAndNoDefaultButton()
 void TestDialWindow::failedOpenStillLaysOutFaceAndExplains_data()
 {
     QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("device");
     QTest::addColumn<QString>("advice");
-    QTest::newRow("no permission") << EACCES << QStringLiteral("dialout");
-    QTest::newRow("no such device") << ENOENT << QStringLiteral("plugged in");
-    QTest::newRow("held by another program") << EBUSY << QStringLiteral("Another program");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("no permission") << EACCES << "/dev/fake"
+                                   << "dialout"
+                                   << "Port 1: /dev/fake, could not be opened: Permission denied";
+    QTest::newRow("no such device") << ENOENT << "/dev/fake"
+                                    << "plugged in"
+                                    << "Port 1: /dev/fake, could not be opened: No such file or "
+                                       "directory";
+    QTest::newRow("held by another program") << EBUSY << "/dev/fake"
+                                             << "Another program"
+                                             << "Port 1: /dev/fake, could not be opened: Device "
+                                                "or resource busy";
+    QTest::newRow("serial port without hardware")
+        << EIO << "/dev/ttyS0"
+        << "no hardware behind it"
+        << "Port 1: /dev/ttyS0, could not be opened: Input/output error";
+    QTest::newRow("not a serial port") << ENOTTY << "/dev/null"
+                                       << "is not a serial port"
+                                       << "Port 1: /dev/null, could not be opened: Inappropriate "
+                                          "ioctl for device";
+    QTest::newRow("no serial port found") << ENOENT << ""
+                                          << "USB serial devices"
+                                          << "Port 1: no serial port found";
 }
 
 void TestDialWindow::failedOpenStillLaysOutFaceAndExplains()
 {
     QFETCH(int, error);
+    QFETCH(QString, device);
     QFETCH(QString, advice);
+    QFETCH(QString, summary);
     ScriptedWindow scripted;
     DialWindow& window = scripted.window;
-    scripted.line.failOpenWith(error);
+    scripted.line.failOpenWith(error, device.toStdString());
     window.load();
     window.show();
     QVERIFY(window.openFailure().has_value());
@@ -199,10 +227,14 @@ void TestDialWindow::failedOpenStillLaysOutFaceAndExplains()
 
     QPointer<QMessageBox> box;
     QTRY_VERIFY((box = window.findChild<QMessageBox*>()) != nullptr && box->isVisible());
-    QVERIFY(box->text().contains(QStringLiteral("/dev/fake")));
-    QVERIFY(box->text().contains(QString::fromLocal8Bit(std::strerror(error))));
+    if (!device.isEmpty()) {
+        QVERIFY(box->text().contains(device));
+        QVERIFY(box->text().contains(QString::fromLocal8Bit(std::strerror(error))));
+    }
     QVERIFY2(box->text().contains(advice), qPrintable(box->text()));
-    QVERIFY2(box->text().contains(QStringLiteral("keeps trying")), qPrintable(box->text()));
+    QVERIFY2(box->text().contains(QStringLiteral("keeps looking")), qPrintable(box->text()));
+    QCOMPARE(window.findChild<QLineEdit*>("Text1")->toolTip(), summary);
+    QCOMPARE(window.accessibleDescription(), summary);
 
     // A later try that fails for another reason says so; the port opening closes the message.
     const int other = error == ENOENT ? EACCES : ENOENT;
@@ -210,13 +242,82 @@ void TestDialWindow::failedOpenStillLaysOutFaceAndExplains()
     QCoreApplication::processEvents();
     QVERIFY2(box->text().contains(QString::fromLocal8Bit(std::strerror(other))),
              qPrintable(box->text()));
-    scripted.polling.reportOpened();
+    scripted.polling.reportOpened("/dev/serial/by-id/usb-Radio");
     QTRY_VERIFY(box.isNull() || !box->isVisible());
     QVERIFY(!window.openFailure());
+    QCOMPARE(window.portSummary(),
+             QStringLiteral("Port 1: /dev/serial/by-id/usb-Radio, waiting for the radio"));
 
     QTest::mouseClick(window.findChild<QPushButton*>("Command1"), Qt::LeftButton);
     QVERIFY(!window.isVisible());
     QVERIFY(!scripted.polling.running());
+}
+
+void TestDialWindow::lostPortIsToldUntilItIsBack()
+{
+    ScriptedWindow scripted;
+    DialWindow& window = scripted.window;
+    window.load();
+    window.show();
+    scripted.line.answer("FR0;");
+    scripted.line.answer("FA00014070000;");
+    scripted.line.answer("MD3;");
+    scripted.polling.step();
+    QTRY_COMPARE(window.findChild<QLineEdit*>("Text1")->text(), QStringLiteral("14.07000"));
+    QVERIFY(!window.findChild<QMessageBox*>());
+
+    scripted.polling.reportLost();
+    QPointer<QMessageBox> box;
+    QTRY_VERIFY((box = window.findChild<QMessageBox*>()) != nullptr && box->isVisible());
+    QVERIFY2(box->text().contains(QStringLiteral("/dev/fake was lost")), qPrintable(box->text()));
+    QCOMPARE(window.portSummary(), QStringLiteral("Port 1: /dev/fake, lost"));
+    // What the radio said last stays on show.
+    QCOMPARE(window.findChild<QLineEdit*>("Text1")->text(), QStringLiteral("14.07000"));
+
+    // While the port stays away the message keeps saying it was lost...
+    scripted.polling.reportFailure(ENOENT, "");
+    QCoreApplication::processEvents();
+    QVERIFY2(box->text().contains(QStringLiteral("was lost")), qPrintable(box->text()));
+    // ...a new reason is told...
+    scripted.polling.reportFailure(EACCES);
+    QCoreApplication::processEvents();
+    QVERIFY2(box->text().contains(QStringLiteral("dialout")), qPrintable(box->text()));
+    // ...and the port back closes it.
+    scripted.polling.reportOpened();
+    QTRY_VERIFY(box.isNull() || !box->isVisible());
+}
+
+void TestDialWindow::radioIsToldAtAGlance()
+{
+    ScriptedWindow scripted;
+    DialWindow& window = scripted.window;
+    window.load();
+    window.show();
+    const auto told = [&window] {
+        QCoreApplication::processEvents();
+        const QString summary = window.portSummary();
+        for (const char* readout : {"Text1", "Text2", "Text3"})
+            if (window.findChild<QLineEdit*>(readout)->toolTip() != summary)
+                return QStringLiteral("tooltip differs");
+        if (window.accessibleDescription() != summary)
+            return QStringLiteral("description differs");
+        return summary;
+    };
+    QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, waiting for the radio"));
+    scripted.polling.reportHearing({RadioHearing::State::Answering, {}, {}});
+    QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, radio answering"));
+    const QDateTime lastHeard(QDate(2026, 12, 13), QTime(14, 2, 11));
+    scripted.polling.reportHearing({RadioHearing::State::Silent,
+                                    {},
+                                    RadioHearing::WallClock::time_point(
+                                        std::chrono::milliseconds(lastHeard.toMSecsSinceEpoch()))});
+    QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, no answer since 14:02:11"));
+    scripted.polling.reportHearing({RadioHearing::State::Refusing, "FR;", {}});
+    QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, the radio does not understand \"FR;\": "
+                                    "this display needs Kenwood-style CAT commands FR, FA/FB and "
+                                    "MD"));
+    // Nothing of it is a failure of the port: no message.
+    QVERIFY(!window.findChild<QMessageBox*>());
 }
 
 void TestDialWindow::resizingMovesNothing()

@@ -8,5 +8,5 @@
 // serial device; everything else is the real program.
 int main(int argc, char* argv[])
 {
-    return runDisplay(argc, argv, DEMO_RADIO_LINK);
+    return runDisplay(argc, argv, PortSearch::pinned(DEMO_RADIO_LINK));
 }

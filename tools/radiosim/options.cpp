@@ -72,7 +72,8 @@ command gets "?;".
   --tour          walk through the bands, notes and modes, 3 s a stop, for ever (default)
   --stdin         take script lines from standard input
   --script FILE   take script lines from FILE
-  --verbose       tell each script command on standard error
+  --verbose       tell each script command, and each command heard on the line
+                  ("heard FA;"), on standard error
   --help          this text
 
 Script lines, one a line, "#" starts a comment:

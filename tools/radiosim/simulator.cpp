@@ -124,6 +124,8 @@ Simulator::Outcome Simulator::hearLine(Clock::time_point now)
         return Outcome::Failed;
     }
     for (const std::string& command : m_framer.feed({bytes, static_cast<std::size_t>(got)})) {
+        if (m_verbose)
+            tell("heard " + command);
         if (std::optional<std::string> reply = m_radio.hear(command))
             m_output.push(std::move(*reply), now + m_radio.answerDelay());
     }

@@ -1,0 +1,46 @@
+# SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display authors
+# SPDX-License-Identifier: GPL-2.0-or-later
+
+# What the project's programs that are not installed share: benchmarks, the demo and the
+# generators. The paths one program needs of another are written here once.
+
+# Where the demo display looks for the simulator's end of the pseudo-terminal, and where
+# whatever starts the two together puts it.
+set(DIAL_DEMO_RADIO_LINK "${PROJECT_BINARY_DIR}/radiosim-link")
+
+# dial_runs(<target> <program>...): <target> starts the given programs of this build (radiosim,
+# transceiver-display-demo, barewindow, displayonlink). It is told each one's path as a compile
+# definition and is built after it.
+function(dial_runs target)
+    foreach(program IN LISTS ARGN)
+        if(program STREQUAL "radiosim")
+            target_compile_definitions(${target} PRIVATE RADIOSIM_PATH="$<TARGET_FILE:radiosim>")
+        elseif(program STREQUAL "transceiver-display-demo")
+            target_compile_definitions(${target} PRIVATE
+                DEMO_PATH="$<TARGET_FILE:transceiver-display-demo>"
+                DEMO_RADIO_LINK="${DIAL_DEMO_RADIO_LINK}")
+        elseif(program STREQUAL "barewindow")
+            target_compile_definitions(${target} PRIVATE BARE_PATH="$<TARGET_FILE:barewindow>")
+        elseif(program STREQUAL "displayonlink")
+            target_compile_definitions(${target} PRIVATE
+                DISPLAY_ON_LINK_PATH="$<TARGET_FILE:displayonlink>")
+        else()
+            message(FATAL_ERROR "dial_runs: ${target} runs ${program}, which has no path here")
+        endif()
+        add_dependencies(${target} ${program})
+    endforeach()
+endfunction()
+
+# add_dial_program(<name> SOURCES <files>... [LIBS <targets>...] [RUNS <programs>...]
+#                  [TEST_SUPPORT]): a program of the build tree with the project's warnings.
+# TEST_SUPPORT gives it the helpers in tests/support; RUNS is as for dial_runs.
+function(add_dial_program name)
+    cmake_parse_arguments(ARG "TEST_SUPPORT" "" "SOURCES;LIBS;RUNS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    dial_warnings(${name})
+    if(ARG_TEST_SUPPORT)
+        target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+    endif()
+    dial_runs(${name} ${ARG_RUNS})
+endfunction()
