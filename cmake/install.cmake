@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # What `cmake --install` puts on an operator's machine: the display program, its menu entry and
 # icons, the software-centre metainfo, the manual page and the licence of the bundled font. The
 # demo, the simulator, the resource generators and the tests stay in the build tree.

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Sourced by the scripts that run the window or the simulator: helper processes started in the
 # background, waited for until they say they are ready, and stopped on the way out.
 

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Sourced by the scripts: running a command as root, asking dpkg what is installed, and the
 # packages whose names differ between the Debian releases the project builds on (12 and 13).
 

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 """The display as a screen reader sees it over AT-SPI, following the radio simulator.
 
 Brings up, each in a process session of its own so that it goes down with everything it started:

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The window as assistive technology sees it, through Qt's accessibility interfaces: the names
 // of the readouts and buttons, the dial's words as the tick moves it, and the update events a
 // screen reader is sent.
