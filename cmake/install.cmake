@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # What `cmake --install` puts on an operator's machine: the display program, its menu entry and
 # icons, the software-centre metainfo, the manual page and the licence of the bundled font. The
 # demo, the simulator, the resource generators and the tests stay in the build tree.
@@ -26,7 +30,14 @@ execute_process(COMMAND date -u -R -d "${RELEASE_DATE} 12:00"
 set(packaging_in "${PROJECT_SOURCE_DIR}/packaging")
 set(packaging_out "${PROJECT_BINARY_DIR}/packaging")
 set(font_licence "${PROJECT_SOURCE_DIR}/resources/fonts/LICENSE")
+# The font's licence as the text of a License paragraph of the machine-readable copyright file:
+# every line indented by a space, an empty line as " ." (twice, as one empty line's match
+# overlaps the next's).
 file(READ ${font_licence} FONT_LICENSE)
+string(STRIP "${FONT_LICENSE}" FONT_LICENSE)
+string(REGEX REPLACE "\n[ \t]*\n" "\n.\n" FONT_LICENSE "${FONT_LICENSE}")
+string(REGEX REPLACE "\n[ \t]*\n" "\n.\n" FONT_LICENSE "${FONT_LICENSE}")
+string(REPLACE "\n" "\n " FONT_LICENSE " ${FONT_LICENSE}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${font_licence})
 foreach(text ${APP_ID}.desktop ${APP_ID}.metainfo.xml ${PACKAGE_NAME}.1 changelog copyright
              description.txt)
@@ -42,7 +53,8 @@ install(FILES ${packaging_out}/${APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DAT
 install(FILES ${packaging_out}/${APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 install(FILES ${packaging_out}/${PACKAGE_NAME}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-# The copyright file carries the font's licence; the GNU GPL it refers to is the system's copy.
+# The copyright file names the program's licence and carries the font's; the GNU GPL both refer
+# to is the system's copy.
 install(FILES ${packaging_out}/copyright ${packaging_out}/changelog.gz
         DESTINATION ${PACKAGE_DOCDIR})
 

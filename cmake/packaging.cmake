@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # `cmake --build <dir> --target package` makes the Debian package of what install.cmake installs.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PACKAGE_NAME})

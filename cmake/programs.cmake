@@ -1,4 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display authors
+# SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+#
 # SPDX-License-Identifier: GPL-2.0-or-later
 
 # What the project's programs that are not installed share: benchmarks, the demo and the

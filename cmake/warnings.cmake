@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # dial_warnings(<target>...): the compiler's warnings for the project's own targets, chosen per
 # compiler and set on each target rather than on the whole tree.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")

@@ -1,5 +1,9 @@
-# Sourced by scripts/demo and tools/screenshot: helper processes started in the background,
-# waited for until they say they are ready, and stopped on the way out.
+# SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
+# Sourced by the scripts that run the window or the simulator: helper processes started in the
+# background, waited for until they say they are ready, and stopped on the way out.
 
 # await_line PID FILE WHAT: waits until the background process PID, whose standard output goes
 # to FILE, has written a whole line there, and sets `line` to it. Ends the calling script with a
@@ -38,6 +42,18 @@ start_radiosim() {
         echo "$0: the radio simulator said \"$line\" instead of bringing up $link" >&2
         exit 1
     fi
+}
+
+# start_xvfb FILE [SCREEN]: starts a virtual X server on a free display (SCREEN is its size and
+# depth, 1280x1024x24 unless given), sets `xserver` to its process id and exports DISPLAY once it
+# accepts clients. The server writes its display number to FILE and its messages to FILE.log.
+start_xvfb() {
+    local said=$1 screen=${2:-1280x1024x24}
+    rm -f "$said"
+    Xvfb -displayfd 1 -screen 0 "$screen" -nolisten tcp >"$said" 2>"$said.log" &
+    xserver=$!
+    await_line "$xserver" "$said" "the X server"
+    export DISPLAY=":$line"
 }
 
 # stop_processes PID...: ends each background process that still runs; empty ids are skipped.

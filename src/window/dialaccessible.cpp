@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "dialaccessible.h"
 
 #include "dialface.h"
@@ -13,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -46,13 +51,30 @@ constexpr std::array<AccessibleNaming, 5> namings{{
 
 // A plain widget is a "filler" to assistive technology, which screen readers pass over. The
 // window is a frame named by its title, the dial a named group holding the readouts and buttons.
+std::optional<QAccessible::Role> displayRole(QObject* object)
+{
+    if (dynamic_cast<FacePanel*>(object))
+        return QAccessible::Grouping;
+    if (dynamic_cast<DialWindow*>(object))
+        return QAccessible::Window;
+    return std::nullopt;
+}
+
 QAccessibleInterface* displayInterface(const QString&, QObject* object)
 {
-    if (auto* panel = dynamic_cast<FacePanel*>(object))
-        return new QAccessibleWidget(panel, QAccessible::Grouping);
-    if (auto* window = dynamic_cast<DialWindow*>(object))
-        return new QAccessibleWidget(window, QAccessible::Window);
-    return nullptr;
+    const auto role = displayRole(object);
+    return role ? new QAccessibleWidget(static_cast<QWidget*>(object), *role) : nullptr;
+}
+
+// Qt keeps the first interface it makes for a widget. Qt 6.8 makes the window's as soon as its
+// title is set, in the window's constructor, before the factory above is installed: a plain
+// widget, which the AT-SPI bridge reports as a filler. Such an interface is dropped, so that the
+// next question about the widget goes to the factory.
+void dropPlainInterface(QWidget& widget)
+{
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&widget);
+    if (made && made->role() != displayRole(&widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 } // namespace
@@ -77,6 +99,8 @@ DialAccessible::DialAccessible(FacePanel& panel, const TickDisplay& display)
     // last first, and the widgets' own, installed with the application, makes plain widgets.
     [[maybe_unused]] static const bool installed =
         (QAccessible::installFactory(displayInterface), true);
+    dropPlainInterface(*m_panel.window());
+    dropPlainInterface(m_panel);
     m_panel.setAccessibleName(QCoreApplication::translate("DialAccessible", "Band dial"));
     describe();
 }

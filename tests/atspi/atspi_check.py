@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+#
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 """The display as a screen reader sees it over AT-SPI, following the radio simulator.
 
 Brings up, each in a process session of its own so that it goes down with everything it started:
@@ -26,14 +30,21 @@ STOP_LIMIT = 5.0  # seconds for a process to end once asked
 
 WINDOW_TITLE = "Transceiver Frequency Display"
 DIAL = "Band dial"
-# Role, name and description of everything a screen reader finds on the dial.
-NAMED = [
-    ("text", "Frequency, MHz", "The frequency the radio is tuned to, in megahertz"),
-    ("text", "VFO", "The VFO the radio receives on"),
-    ("text", "Mode", "The radio's operating mode"),
-    ("push button", "Exit", "Closes the display"),
-    ("push button", "Lights on/off", "Switches the dial's backlight on or off"),
-]
+
+
+def named_on_dial(pyatspi):
+    """Role, name and description of everything a screen reader finds on the dial.
+
+    Roles are AT-SPI's constants: their names are spelled differently from one AT-SPI release to
+    the next ("push button", "button").
+    """
+    return [
+        (pyatspi.ROLE_TEXT, "Frequency, MHz", "The frequency the radio is tuned to, in megahertz"),
+        (pyatspi.ROLE_TEXT, "VFO", "The VFO the radio receives on"),
+        (pyatspi.ROLE_TEXT, "Mode", "The radio's operating mode"),
+        (pyatspi.ROLE_PUSH_BUTTON, "Exit", "Closes the display"),
+        (pyatspi.ROLE_PUSH_BUTTON, "Lights on/off", "Switches the dial's backlight on or off"),
+    ]
 
 # What the simulator is told at each step, and what a screen reader must then read: frequency,
 # VFO, mode and the dial's words. One frequency change at most per step, so the dial moves once.
@@ -192,9 +203,17 @@ class ScreenReader:
     def find(self, root, role, name):
         def named():
             return self.pyatspi.findDescendant(
-                root, lambda node: node.name == name and node.getRoleName() == role)
+                root, lambda node: node.name == name and node.getRole() == role)
 
-        return wait_for(named, START_LIMIT, f"no {role} named \"{name}\"")
+        try:
+            return wait_for(named, START_LIMIT, f"no {role} named \"{name}\"")
+        except CheckFailed as failure:
+            raise CheckFailed(f"{failure}; {root.name or 'the application'} holds "
+                              f"{self.children(root)}") from None
+
+    @staticmethod
+    def children(node):
+        return ", ".join(f"{child.getRoleName()} \"{child.name}\"" for child in node) or "nothing"
 
     @staticmethod
     def text(node):
@@ -241,17 +260,18 @@ def check_display(processes, workdir, radiosim, display_program):
     display = processes.start([display_program, link], env=environment)
     app = reader.find_application(display.pid)
 
-    window = reader.find(app, "frame", WINDOW_TITLE)
-    reader.dial = reader.find(window, "panel", DIAL)
+    pyatspi = reader.pyatspi
+    window = reader.find(app, pyatspi.ROLE_FRAME, WINDOW_TITLE)
+    reader.dial = reader.find(window, pyatspi.ROLE_PANEL, DIAL)
     readouts = []
-    for role, name, description in NAMED:
+    for role, name, description in named_on_dial(pyatspi):
         node = reader.find(reader.dial, role, name)
         if node.description != description:
             raise CheckFailed(f"{name}: description {node.description!r}, "
                               f"expected {description!r}")
-        if role == "text":
+        if role == pyatspi.ROLE_TEXT:
             readouts.append(node)
-        print(f"PASS: {role} \"{name}\": {description}")
+        print(f"PASS: {node.getRoleName()} \"{name}\": {description}")
 
     before = None
     for step in STEPS:
@@ -259,7 +279,7 @@ def check_display(processes, workdir, radiosim, display_program):
         before = step[-1]
         print(f"PASS: {step[0]}: reads {step[2]}, {step[3]}, {step[4]}; dial: {step[5]}")
 
-    exit_button = reader.find(reader.dial, "push button", "Exit")
+    exit_button = reader.find(reader.dial, pyatspi.ROLE_PUSH_BUTTON, "Exit")
     exit_button.queryAction().doAction(0)
     try:
         status = display.wait(STOP_LIMIT)

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The baseline of the memory figures: a bare Qt Widgets window, a line edit and a button in a
 // row, built by the same build as the display (compiler, flags, Qt) and doing nothing else.
 //

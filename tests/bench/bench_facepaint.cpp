@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // How long a full paint of the window takes (face panel with everything on it, readouts and
 // buttons), at one and at two device pixels a pixel: the window is rendered into an image of
 // the format an X server of depth 24 gives the window's backing store, as an expose repaints it.

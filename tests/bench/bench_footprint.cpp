@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Launch time and resident memory of the display beside a bare Qt Widgets window, each started
 // as a process of its own on the X server in DISPLAY (scripts/bench runs this under xvfb-run).
 // Prints figures; asserts nothing.

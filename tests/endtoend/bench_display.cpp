@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // How quickly and how cheaply the display follows the radio simulator over a real
 // pseudo-terminal. Prints figures; asserts nothing.
 //

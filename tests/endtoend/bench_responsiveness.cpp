@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // How the window answers its operator while the radio answers, is silent and is lost (the
 // simulator hung up), and what the display costs meanwhile. Prints figures; asserts nothing.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The whole display against the radio simulator over a real pseudo-terminal: the window, its
 // poll timer, the POSIX serial line and the CAT exchanges, with the simulator tuned from its
 // standard input while the timer runs as it does for the operator.

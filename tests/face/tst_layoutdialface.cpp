@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The dial face as LayoutDialFace leaves it at load: the segment lines of each row chained from
 // 360 and the ticks upright over their row lines, the rest of the face untouched.
 #include "dialface.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The poll tick against a radio that says anything at any moment (see fuzzline.h). After every
 // tick each readout shows either what the window was built with or what a well-formed reply on
 // the line carried, and a dial that moved agrees with the frequency and mode on show.

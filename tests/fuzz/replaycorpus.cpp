@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Runs the fuzz target once on each input file it is given, or on every file of a folder it is
 // given, as libFuzzer does with a corpus: the oracle over the committed seeds, with any compiler.
 

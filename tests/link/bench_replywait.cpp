@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // How soon the reply wait returns once the radio's reply is complete, and what the wait costs in
 // processor time with an answering and with a silent radio. Runs over a pseudo-terminal whose
 // master side plays a radio at 9600 bit/s: 5 ms to think, then one character every 1.04 ms.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Which device is port 1: the search order over a temporary tree laid out like the machine's
 // /dev and /sys, and the line opening what it finds.
 #include "portsearch.h"

@@ -1,5 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display authors
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
 // SPDX-License-Identifier: GPL-2.0-or-later
+
 #pragma once
 
 #include <cstdio>

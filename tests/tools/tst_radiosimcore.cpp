@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The simulated radio without a pseudo-terminal: replies to the display's commands, setting
 // commands, the faults a script can ask for, command framing and the 9600 bit/s schedule.
 #include "catframer.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The built simulator on a real pseudo-terminal, opened through its link with plain termios as
 // the display opens its serial port.
 #include "radiosimprocess.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The simulator's script language, the runner that paces it and the command line.
 #include "options.h"
 #include "scriptcommand.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The built-in tour against the dial's own band rows and band-plan notes: a person watching it
 // must see every row, the note windows, both 160 m dots, VFO B and a frequency on no row.
 #include "bandplannotes.h"

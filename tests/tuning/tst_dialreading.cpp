@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The dial read back from the elements the marker and notes steps wrote, and put into words.
 #include "dialreading.h"
 #include "element.h"

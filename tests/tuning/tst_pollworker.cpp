@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The polling thread against a scripted radio: which ticks' answers reach the window, what it
 // says of the port and the radio, how it brings a port back, and how promptly it stops.
 #include "pollworker.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // What the operator is told of the radio on the open port: answering, silent since when, or
 // answering "?;" to a command it does not know.
 #include "radiohearing.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Runs the display in a real window on an X server (the test runs it under Xvfb) against a
 // silent radio on a pseudo-terminal: the window must map with its title and client size, and
 // Exit must end the program with status 0.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The window as assistive technology sees it, through Qt's accessibility interfaces: the names
 // of the readouts and buttons, the dial's words as the tick moves it, and the update events a
 // screen reader is sent.
@@ -55,9 +59,11 @@ class TestDialAccessible : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
+    // First: the process's first window is the one whose interface Qt may have made before the
+    // window's own accessibility was in place.
+    void windowHoldsTheDialAsANamedGroupOfReadouts();
     void readoutsAndButtonsAreNamed_data();
     void readoutsAndButtonsAreNamed();
-    void windowHoldsTheDialAsANamedGroupOfReadouts();
     void dialSaysRowAndNoteOnceForEachChange();
     void ticksThatLeaveTheDialAloneSendNothing();
 };

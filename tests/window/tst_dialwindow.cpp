@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The window's lifecycle against a scripted line: Load, the buttons, Unload and a port that
 // cannot be opened.
 #include "dialwindow.h"

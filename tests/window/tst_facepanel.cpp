@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The face as drawn: pixel probes of a rendered panel for stacking and looks, and the repaint
 // behaviour of ticks.
 #include "dialwindow.h"

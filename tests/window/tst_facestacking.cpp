@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Where the face's elements cover one another, probed on the rendered panel, and the captions
 // measured in the bundled font.
 #include "dialface.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // radiosim: a simulated transceiver on a pseudo-terminal, for trying the display without a
 // radio. See usageText() in options.cpp for what it takes.
 

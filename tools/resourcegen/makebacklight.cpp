@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Draws the dial's backlight picture: a light grey field lit from behind by three lamps, two in
 // the upper half near the ends and one in the lower half in the middle. The window stretches the
 // picture over the whole face, so it only has to look like soft light, not match any layout.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Draws the program's icon: a plain window seen in perspective, turned away to the right, with a
 // white body, a cyan title bar, a black outline and a grey shadow. Each size is set pixel by pixel
 // from its own hand-placed edges, without antialiasing and in a handful of the classic 16
