@@ -1,4 +1,3 @@
-# SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display authors
 # SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
 #
 # SPDX-License-Identifier: GPL-2.0-or-later
