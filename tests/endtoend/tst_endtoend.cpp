@@ -149,6 +149,9 @@ private:
     // The display as the program builds it, on port 1 found by `port`: Load has run and the
     // window is shown.
     void startDisplay(PortSearch port);
+    // Two seconds on, a radio appears at `link`: it must be polled and the port's `message`
+    // close.
+    void plugInRadioLater(const QString& link, const QPointer<QMessageBox>& message);
     // Closes the window with Exit while ticks are running and checks the line was let go.
     void exitPromptly();
 
@@ -178,6 +181,17 @@ void TestEndToEnd::startDisplay(PortSearch port)
     m_window = std::make_unique<DialWindow>(*m_line, *m_polling);
     m_window->load();
     m_window->show();
+}
+
+void TestEndToEnd::plugInRadioLater(const QString& link, const QPointer<QMessageBox>& message)
+{
+    QTest::qWait(2000);
+    QVERIFY(m_radio.start(link, 5ms));
+    QElapsedTimer sincePlugged;
+    sincePlugged.start();
+    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_window), poweredOn, reopenLimitMs);
+    qInfo("polling started %lld ms after the port appeared", qlonglong(sincePlugged.elapsed()));
+    QTRY_VERIFY(message.isNull() || !message->isVisible());
 }
 
 void TestEndToEnd::cleanup()
@@ -374,13 +388,9 @@ void TestEndToEnd::pollingStartsWhenThePortAppears()
     QPointer<QMessageBox> message;
     QTRY_VERIFY((message = m_window->findChild<QMessageBox*>()) != nullptr);
 
-    QTest::qWait(2000);
-    QVERIFY(m_radio.start(link, 5ms));
-    QElapsedTimer sincePlugged;
-    sincePlugged.start();
-    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_window), poweredOn, reopenLimitMs);
-    qInfo("polling started %lld ms after the port appeared", qlonglong(sincePlugged.elapsed()));
-    QTRY_VERIFY(message.isNull() || !message->isVisible());
+    plugInRadioLater(link, message);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!m_window->openFailure());
     exitPromptly();
 }
@@ -398,14 +408,10 @@ void TestEndToEnd::findsPortOneAndFollowsItAcrossALoss()
     QVERIFY(message->text().contains("No serial port"));
 
     // The radio's USB lead plugged in: udev links it under by-id.
-    QTest::qWait(2000);
     const QString radioLink = byId + "/usb-Radio_CAT-if00-port0";
-    QVERIFY(m_radio.start(radioLink, 5ms));
-    QElapsedTimer sincePlugged;
-    sincePlugged.start();
-    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_window), poweredOn, reopenLimitMs);
-    qInfo("polled %lld ms after the port appeared", qlonglong(sincePlugged.elapsed()));
-    QTRY_VERIFY(message.isNull() || !message->isVisible());
+    plugInRadioLater(radioLink, message);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(m_window->portSummary(),
                  "Port 1: " + QDir::cleanPath(radioLink) + ", radio answering");
 
