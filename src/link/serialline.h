@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -12,12 +13,26 @@
 // One character on port 1 at 9600 bit/s, 8N1: a start bit, eight data bits and a stop bit.
 inline constexpr std::chrono::nanoseconds characterTime{1'041'667};
 
-// Why port 1 could not be opened, in words the window can show the operator.
+// Errors that say the device itself is not there (cable pulled, radio switched off with its USB
+// port, a name udev has not made yet), not that one call on it failed.
+inline bool meansDeviceGone(int error)
+{
+    return error == ENOENT || error == EIO || error == ENXIO || error == ENODEV;
+}
+
+// Errors that say this device cannot be the radio's line now, while another might: it is held
+// by another program, the user may not open it, or it is no terminal at all. The search passes
+// over such a device to the next one.
+inline bool meansTryTheNext(int error)
+{
+    return error == EBUSY || error == EACCES || error == EPERM || error == ENOTTY || error == ELOOP;
+}
+
+// Why a device could not be port 1: opening it failed, or the search passed over it.
 struct OpenFailure
 {
     std::string device; // the device path that was tried; empty when no serial port was found
     int error = 0;      // errno of the failing call
-    std::string reason; // "<device>: <strerror>"
 
     bool noPortFound() const { return device.empty(); }
     bool operator==(const OpenFailure&) const = default;
@@ -30,8 +45,10 @@ class SerialLine
 public:
     virtual ~SerialLine() = default;
 
-    // Opens port 1 raw at 9600 8N1. Empty on success.
-    [[nodiscard]] virtual std::optional<OpenFailure> open() = 0;
+    // Opens `device` as port 1, raw at 9600 8N1, closing whatever was open first. Empty on
+    // success.
+    [[nodiscard]] virtual std::optional<OpenFailure> open(const std::string& device) = 0;
+    // Closes the line and puts back the line settings the device had when it was opened.
     virtual void close() = 0;
     virtual void raiseRts() = 0;
     // Drops every character waiting in the receive buffer.

@@ -9,40 +9,44 @@
 #include "serialline.h"
 
 #include <chrono>
+#include <string>
+#include <vector>
 
-// Told by the poller what the radio answered and what became of the port. Called on the
-// poller's thread, which is not the window's: an implementation hands the news over.
+// Told by the poller what the radio answered and what became of the port, each only when it
+// changes. Called on the poller's thread, which need not be the window's.
 class PollListener
 {
 public:
     virtual ~PollListener() = default;
-    // Answers that change what the display shows, or any answers after Polling::refresh().
+    // Answers that change what the display shows, or any answers after a refresh. Handed over
+    // as each exchange answers: the VFO, then the frequency, then the mode.
     virtual void tickAnswered(const TickAnswers& answers) = 0;
-    // The port opened after it had failed to open or had been lost; `device` is port 1 now.
-    virtual void portOpened(const std::string& device) = 0;
-    // Opening the port failed for another reason, or on another device, than the poller
-    // reported last.
+    // Port 1 is open on `device`; `passedOver` are the devices ahead of it in the search that
+    // could not be port 1, and why.
+    virtual void portOpened(const std::string& device,
+                            const std::vector<OpenFailure>& passedOver) = 0;
+    // Nothing could be opened: the failure of the first device tried, or no port found.
     virtual void portFailed(const OpenFailure& failure) = 0;
     // The open port went away (cable pulled, radio switched off with its USB port) and was
-    // closed; it is looked for again once a second.
-    virtual void portLost(const std::string& device) = 0;
+    // closed. `waitingForIt`: it was the radio's, and no other device is opened until it is back.
+    virtual void portLost(const std::string& device, bool waitingForIt) = 0;
     // What the operator is told of the radio on the open port changed.
     virtual void radioHeard(const RadioHearing& hearing) = 0;
 };
 
-// How the poll ticks are driven. The display runs them on a thread of their own (PollWorker), so
-// the window's thread never waits for the radio; tests step them one at a time.
+// How the poll ticks are driven. The display runs them on a thread of its own (PollWorker), so
+// the window's thread never waits for the radio; window tests step them one at a time.
 class Polling
 {
 public:
     virtual ~Polling() = default;
-    // Begins a tick every `interval` on the line the window has tried to open. A line that is
-    // not open, or that is lost on the way, is tried again every second.
+    // Opens port 1 and begins a tick every `interval`. A port that cannot be opened, or that is
+    // lost on the way, is looked for again once a second.
     virtual void start(PollListener& listener, std::chrono::milliseconds interval) = 0;
-    // Returns once no exchange runs any more: a running reply wait is abandoned, not waited out,
-    // and the line is the caller's again.
+    // Stops polling and releases the port, without waiting for the radio: a running reply wait
+    // is abandoned, and nothing more reaches the listener.
     virtual void stop() = 0;
     // The display changed behind the poller's back (text typed into a readout): the next answers
-    // are handed over even if they carry nothing new.
+    // are handed over even if they carry nothing new. May be called from any thread.
     virtual void refresh() = 0;
 };

@@ -12,8 +12,8 @@
 
 namespace {
 
-// Five decimals below 100 MHz: "14.07000" is eight characters, "7.02500" seven.
-constexpr std::size_t readoutWidth = 8;
+// Below 10 MHz the readout is seven characters wide ("7.02500"), from 10 MHz eight ("14.07000");
+// a radio that also covers 2 m and above gets one more for each further digit ("1296.20000").
 constexpr std::size_t narrowReadoutWidth = 7;
 constexpr double narrowBelowMhz = 10;
 constexpr long long hertzPerMhz = 1'000'000;
@@ -57,16 +57,28 @@ std::string frequencyText(double frequency)
     return std::to_string(hertz / hertzPerMhz) + '.' + fraction;
 }
 
-TickAnswers exchangeTick(SerialLine& line)
+std::size_t readoutWidth(double frequency)
+{
+    std::size_t width = narrowReadoutWidth;
+    for (double decade = narrowBelowMhz; frequency >= decade; decade *= 10)
+        ++width;
+    return width;
+}
+
+TickAnswers exchangeTick(SerialLine& line, const std::function<void(const TickAnswers&)>& answered)
 {
     TickAnswers answers;
-    answers.vfo = ReadReceiveVfo(line);
+    answers.vfo = ReadReceiveVfo(line, &answers.refused);
     if (!answers.vfo)
         return answers;
-    answers.frequency = ReadFrequency(line, answers.vfo->frequencyCommand);
+    if (answered)
+        answered(answers);
+    answers.frequency = ReadFrequency(line, answers.vfo->frequencyCommand, &answers.refused);
     if (!answers.frequency)
         return answers;
-    answers.mode = ReadMode(line);
+    if (answered)
+        answered(answers);
+    answers.mode = ReadMode(line, &answers.refused);
     return answers;
 }
 
@@ -87,8 +99,7 @@ void applyTick(const TickAnswers& answers, const TickDisplay& display)
     reading.frequency = *answers.frequency;
 
     display.frequencyReadout.setText(frequencyText(reading.frequency));
-    const std::size_t width =
-        reading.frequency < narrowBelowMhz ? narrowReadoutWidth : readoutWidth;
+    const std::size_t width = readoutWidth(reading.frequency);
     // Padded in the readout itself, one zero per pass, reading back what it holds each time.
     while (display.frequencyReadout.text().size() < width)
         display.frequencyReadout.setText(display.frequencyReadout.text() + "0");

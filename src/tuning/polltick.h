@@ -8,6 +8,7 @@
 #include "bandrows.h"
 #include "catexchanges.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,8 @@ struct TickAnswers
     std::optional<ReceiveVfo> vfo;
     std::optional<double> frequency;
     std::optional<ModeReading> mode;
+    // The exchange that ended the tick unanswered got "?;": the radio does not know its command.
+    bool refused = false;
 
     bool operator==(const TickAnswers&) const = default;
 };
@@ -82,8 +85,15 @@ struct ShownAnswers
 // always with a decimal point ("14.07", "28."). The value is whole hertz, as the radio gives it.
 std::string frequencyText(double frequency);
 
-// The tick's three exchanges, VFO, frequency and mode, ending at the first time-out.
-TickAnswers exchangeTick(SerialLine& line);
+// How long the padded frequency readout is: the whole megahertz, the point and at least five
+// decimals ("7.02500" is 7 characters, "14.07000" 8, "144.20000" 9).
+std::size_t readoutWidth(double frequency);
+
+// The tick's three exchanges, VFO, frequency and mode, ending at the first time-out. `answered`,
+// if given, sees the answers as far as they go after the VFO and after the frequency exchange, so
+// that those readouts need not wait for the next exchange.
+TickAnswers exchangeTick(SerialLine& line,
+                         const std::function<void(const TickAnswers&)>& answered = {});
 
 // The tick's writes, in order, for as far as the radio answered: the VFO readout, the frequency
 // readout padded in place, the mode readout, then the marker and the notes. Nothing at all while

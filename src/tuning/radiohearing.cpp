@@ -4,46 +4,60 @@
 
 #include "radiohearing.h"
 
-#include "serialline.h"
+namespace {
+
+// The command of the exchange that ended the tick.
+std::string_view unansweredCommand(const TickAnswers& answers)
+{
+    if (!answers.vfo)
+        return "FR;";
+    if (!answers.frequency)
+        return answers.vfo->frequencyCommand;
+    return "MD;";
+}
+
+} // namespace
 
 void HearingWatch::portOpened(Clock::time_point now, WallClock::time_point wallNow)
 {
     m_hearing = RadioHearing{};
-    m_lastHeard = now;
+    m_lastWhole = now;
     m_lastHeardWall = wallNow;
 }
 
-bool HearingWatch::tickDone(const TickAnswers& answers, std::string_view refused,
-                            Clock::time_point now, WallClock::time_point wallNow)
+bool HearingWatch::tickDone(const TickAnswers& answers, Clock::time_point now,
+                            WallClock::time_point wallNow)
 {
-    if (answers.vfo) {
-        m_lastHeard = now;
+    if (answers.vfo)
         m_lastHeardWall = wallNow;
-    }
     RadioHearing next = m_hearing;
-    // A radio that knows FR but answers "?;" to FB or MD is told as such, not as answering.
-    if (!refused.empty())
-        next = RadioHearing{RadioHearing::State::Refusing, refused, {}};
-    else if (answers.vfo)
-        next = RadioHearing{RadioHearing::State::Answering, {}, {}};
-    else if (now - m_lastHeard >= silenceAfter)
-        next = RadioHearing{RadioHearing::State::Silent, {}, m_lastHeardWall};
+    next.command = {};
+    next.silentSince = {};
+    if (answers.mode) {
+        m_lastWhole = now;
+        next.state = RadioHearing::State::Answering;
+    } else if (now - m_lastWhole < silenceAfter) {
+        return false; // a second's grace: one lost or refused reply is nothing to tell
+    } else if (answers.refused) {
+        next.state = RadioHearing::State::Refusing;
+        next.command = unansweredCommand(answers);
+    } else if (answers.vfo) {
+        next.state = RadioHearing::State::NotAnswering;
+        next.command = unansweredCommand(answers);
+    } else {
+        next.state = RadioHearing::State::Silent;
+        next.silentSince = m_lastHeardWall;
+    }
     if (next == m_hearing)
         return false;
     m_hearing = next;
     return true;
 }
 
-std::string_view refusedCommand(SerialLine& line, const TickAnswers& answers)
+bool HearingWatch::severalDevices(bool several)
 {
-    std::string_view timedOut = "MD;";
-    if (!answers.vfo)
-        timedOut = "FR;";
-    else if (!answers.frequency)
-        timedOut = answers.vfo->frequencyCommand;
-    else if (answers.mode)
-        return {};
-    if (line.count() == 0)
-        return {};
-    return line.read().find("?;") != std::string::npos ? timedOut : std::string_view{};
+    if (m_hearing.severalDevices == several)
+        return false;
+    m_hearing.severalDevices = several;
+    return true;
 }

@@ -13,7 +13,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -54,8 +53,8 @@ TickDisplay resolveTickDisplay(const DialFace& face)
 
 } // namespace
 
-DialWindow::DialWindow(SerialLine& line, Polling& polling, QWidget* parent)
-    : QWidget(parent), m_line(line), m_polling(polling), m_tickDisplay(resolveTickDisplay(m_face))
+DialWindow::DialWindow(Polling& polling, QWidget* parent)
+    : QWidget(parent), m_polling(polling), m_tickDisplay(resolveTickDisplay(m_face))
 {
     setWindowTitle(caption);
     // Close and maximize in the title bar, but no minimize.
@@ -68,6 +67,7 @@ DialWindow::DialWindow(SerialLine& line, Polling& polling, QWidget* parent)
     m_dialAccessible = std::make_unique<DialAccessible>(*m_panel, m_tickDisplay);
     m_panel->move(toWidgetRect(m_face.panel().box()).topLeft());
     buildWidgets();
+    listenToThePolling();
 
     m_face.setObserver(this);
 }
@@ -129,14 +129,45 @@ void DialWindow::buildWidgets()
     tabOrder.front()->setFocus();
 }
 
+void DialWindow::listenToThePolling()
+{
+    // Queued even when the polling runs on this thread, as the window tests step it: news is
+    // handled as the event loop comes round, never inside the step that told it.
+    constexpr auto queued = Qt::QueuedConnection;
+    connect(&m_news, &PollNews::answered, this, &DialWindow::applyAnswers, queued);
+    connect(
+        &m_news, &PollNews::opened, this,
+        [this](const std::string& device, const std::vector<OpenFailure>& passedOver) {
+            m_portStatus.opened(device, passedOver);
+            showPortStatus();
+        },
+        queued);
+    connect(
+        &m_news, &PollNews::failed, this,
+        [this](const OpenFailure& failure) {
+            m_portStatus.failed(failure);
+            showPortStatus();
+        },
+        queued);
+    connect(
+        &m_news, &PollNews::lost, this,
+        [this](const std::string& device, bool waitingForIt) {
+            m_portStatus.lost(device, waitingForIt);
+            showPortStatus();
+        },
+        queued);
+    connect(
+        &m_news, &PollNews::heard, this,
+        [this](const RadioHearing& hearing) {
+            m_portStatus.heard(hearing);
+            showPortStatus();
+        },
+        queued);
+}
+
 void DialWindow::load()
 {
-    m_openFailure = m_line.open();
-    if (m_openFailure)
-        m_portStatus.failed(*m_openFailure);
-    else
-        m_portStatus.opened(m_line.device());
-    // A port that cannot be opened is tried again by the polling, so the timer runs all the same.
+    // Enabling the poll timer starts the polling, whose first step opens the port.
     m_face.pollTimer().setEnabled(true);
     m_face.backlight().setVisible(true);
     m_face.panel().setTop(panelLoadedTop);
@@ -144,8 +175,7 @@ void DialWindow::load()
     for (Shape* dot : m_face.modeDots())
         dot->setVisible(false);
     LayoutDialFace(m_face);
-    // The message window, if any, comes up once the window itself is shown.
-    QTimer::singleShot(0, this, &DialWindow::showPortStatus);
+    showPortStatus();
 }
 
 void DialWindow::unload()
@@ -153,8 +183,9 @@ void DialWindow::unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    m_face.pollTimer().setEnabled(false); // stops the polling: the line is ours again
-    m_line.close();
+    // Stops the polling without waiting for it: the window goes at once, and the polling thread
+    // closes the line as it ends.
+    m_face.pollTimer().setEnabled(false);
 }
 
 void DialWindow::closeEvent(QCloseEvent* event)
@@ -173,62 +204,6 @@ void DialWindow::lightsClicked()
 {
     Image& backlight = m_face.backlight();
     backlight.setVisible(!backlight.visible());
-}
-
-void DialWindow::tickAnswered(const TickAnswers& answers)
-{
-    QMetaObject::invokeMethod(
-        this, [this, answers] { applyAnswers(answers); }, Qt::QueuedConnection);
-}
-
-void DialWindow::portOpened(const std::string& device)
-{
-    QMetaObject::invokeMethod(
-        this,
-        [this, device] {
-            m_openFailure.reset();
-            m_portStatus.opened(device);
-            showPortStatus();
-        },
-        Qt::QueuedConnection);
-}
-
-void DialWindow::portFailed(const OpenFailure& failure)
-{
-    QMetaObject::invokeMethod(
-        this,
-        [this, failure] {
-            // A new reason replaces the old one in the message; the same one changes nothing.
-            if (m_openFailure == failure)
-                return;
-            m_openFailure = failure;
-            m_portStatus.failed(failure);
-            showPortStatus();
-        },
-        Qt::QueuedConnection);
-}
-
-void DialWindow::portLost(const std::string& device)
-{
-    QMetaObject::invokeMethod(
-        this,
-        [this, device] {
-            m_openFailure.reset();
-            m_portStatus.lost(device);
-            showPortStatus();
-        },
-        Qt::QueuedConnection);
-}
-
-void DialWindow::radioHeard(const RadioHearing& hearing)
-{
-    QMetaObject::invokeMethod(
-        this,
-        [this, hearing] {
-            m_portStatus.heard(hearing);
-            showPortStatus();
-        },
-        Qt::QueuedConnection);
 }
 
 void DialWindow::applyAnswers(const TickAnswers& answers)
@@ -286,7 +261,7 @@ void DialWindow::elementChanged(const Element& element)
     const Timer& timer = m_face.pollTimer();
     if (&element == &timer) {
         if (timer.enabled())
-            m_polling.start(*this, std::chrono::milliseconds(timer.intervalMs()));
+            m_polling.start(m_news, std::chrono::milliseconds(timer.intervalMs()));
         else
             m_polling.stop();
     }

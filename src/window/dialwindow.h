@@ -6,8 +6,8 @@
 
 #include "dialface.h"
 #include "polling.h"
+#include "pollnews.h"
 #include "portstatus.h"
-#include "serialline.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,25 +22,24 @@ class QLineEdit;
 class QMessageBox;
 class QPushButton;
 
-// The display's one window. Creates every element of the face, opens the radio's line on Load,
-// polls the radio while the poll timer is enabled, and closes the line on Unload (Exit or the
-// close box).
-// The polling waits for the radio on its own thread; what the radio answered is written to the
-// display here, on the window's thread.
-class DialWindow final : public QWidget, private ElementObserver, private PollListener
+// The display's one window. Creates every element of the face, starts the polling on Load, which
+// opens the radio's line, and stops it on Unload (Exit or the close box), which closes the line.
+// The polling waits for the radio on its own thread; the window only listens to what it tells
+// and writes what the radio answered to the display, on the window's thread.
+class DialWindow final : public QWidget, private ElementObserver
 {
 public:
-    DialWindow(SerialLine& line, Polling& polling, QWidget* parent = nullptr);
+    explicit DialWindow(Polling& polling, QWidget* parent = nullptr);
     ~DialWindow() override;
 
-    // Start-up: opens the line, starts the polling and lays out the face. Runs once, before the
-    // window is first shown.
+    // Start-up: starts the polling, which opens the line, and lays out the face. Runs once,
+    // before the window is first shown.
     void load();
 
     DialFace& face() { return m_face; }
     FacePanel& panel() { return *m_panel; }
     // Why the line could not be opened, while it is not open.
-    const std::optional<OpenFailure>& openFailure() const { return m_openFailure; }
+    std::optional<OpenFailure> openFailure() const { return m_portStatus.failure(); }
     // Which device is port 1 and whether the radio answers on it, as the readouts' tooltip and
     // the window's accessible description say.
     QString portSummary() const { return m_portStatus.summary(); }
@@ -53,13 +52,7 @@ private:
     void elementChanging(const Element& element) override;
     void elementChanged(const Element& element) override;
 
-    // From the polling thread; each hands over to the window's thread.
-    void tickAnswered(const TickAnswers& answers) override;
-    void portOpened(const std::string& device) override;
-    void portFailed(const OpenFailure& failure) override;
-    void portLost(const std::string& device) override;
-    void radioHeard(const RadioHearing& hearing) override;
-
+    void listenToThePolling();
     // The tick's writes, on the window's thread.
     void applyAnswers(const TickAnswers& answers);
 
@@ -70,8 +63,8 @@ private:
     void showPortStatus();
     void flushChanges();
 
-    SerialLine& m_line;
     Polling& m_polling;
+    PollNews m_news; // what the polling tells, brought to the window's thread
     DialFace m_face;
     FacePanel* m_panel = nullptr;
     std::unique_ptr<DialAccessible> m_dialAccessible;
@@ -80,7 +73,6 @@ private:
     QPushButton* m_exit = nullptr;
     QPushButton* m_lights = nullptr;
     TickDisplay m_tickDisplay;
-    std::optional<OpenFailure> m_openFailure;
     PortStatus m_portStatus;
     QPointer<QMessageBox> m_portMessage;
     bool m_flushPosted = false;

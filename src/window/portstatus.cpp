@@ -4,8 +4,10 @@
 
 #include "portstatus.h"
 
+#include "portsearch.h"
+
 #include <QDateTime>
-#include <QObject>
+#include <QStringList>
 
 #include <cerrno>
 #include <chrono>
@@ -18,87 +20,92 @@ QString errorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+QString latin1(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
 QString wallTime(RadioHearing::WallClock::time_point when)
 {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch());
     return QDateTime::fromMSecsSinceEpoch(ms.count()).toString(QStringLiteral("HH:mm:ss"));
 }
 
-// Said after every message: the operator need not restart anything.
-QString keepsLooking()
+// The places of the search order as the operator knows them: "/dev/serial/by-id",
+// "/dev/ttyUSB*"; the built-in ports, which count only with hardware behind them, apart.
+QString searchedPlaces(bool withHardware)
 {
-    return QObject::tr("\n\nThe display keeps looking for the port once a second and starts "
-                       "polling the radio as soon as it opens.");
-}
-
-QString noPortMessage()
-{
-    return QObject::tr("No serial port for the radio was found. The display looks for USB serial "
-                       "devices (/dev/serial/by-id, /dev/serial/by-path, /dev/ttyUSB*, "
-                       "/dev/ttyACM*) and for serial ports with hardware behind them "
-                       "(/dev/ttyS*).\n\nPlug in the radio's CAT cable or USB lead and switch "
-                       "the radio on.") +
-           keepsLooking();
-}
-
-QString lostMessage(const QString& device)
-{
-    return QObject::tr("The radio's serial port %1 was lost: its cable was pulled, or the radio "
-                       "was switched off. The readouts keep what the radio said last.")
-               .arg(device) +
-           keepsLooking();
+    QStringList places;
+    for (const PortPlace& place : portSearchOrder) {
+        if ((place.kind == PortPlace::Kind::WithHardware) != withHardware)
+            continue;
+        QString path = '/' + latin1(place.folder);
+        if (!place.prefix.empty())
+            path += '/' + latin1(place.prefix) + '*';
+        places << path;
+    }
+    return places.join(QStringLiteral(", "));
 }
 
 // A failure that only says the lost port has not come back yet.
 bool stillGone(const OpenFailure& failure, const std::string& lostDevice)
 {
     return failure.noPortFound() ||
-           (failure.device == lostDevice &&
-            (failure.error == ENOENT || failure.error == ENODEV || failure.error == ENXIO));
+           (failure.device == lostDevice && meansDeviceGone(failure.error));
 }
 
 } // namespace
 
-QString openFailureMessage(const OpenFailure& failure)
+QString PortStatus::openFailureMessage(const OpenFailure& failure)
 {
+    // Said after every message: the operator need not restart anything.
+    const QString keepsLooking =
+        tr("\n\nThe display keeps looking for the port once a second and starts polling the "
+           "radio as soon as it opens.");
     if (failure.noPortFound())
-        return noPortMessage();
+        return tr("No serial port for the radio was found. The display looks for %1 first, "
+                  "then for USB serial devices (%2) and for serial ports with hardware behind "
+                  "them (%3).\n\nPlug in the radio's CAT cable or USB lead and switch the "
+                  "radio on.")
+                   .arg('/' + latin1(operatorsName), searchedPlaces(false), searchedPlaces(true)) +
+               keepsLooking;
     const QString device = QString::fromStdString(failure.device);
-    QString text = QObject::tr("The radio's serial port %1 could not be opened: %2.")
+    QString text = tr("The radio's serial port %1 could not be opened: %2.")
                        .arg(device, errorText(failure.error));
     switch (failure.error) {
     case EACCES:
     case EPERM:
-        text += QObject::tr("\n\nYour user may not use serial ports. Add it to the \"dialout\" "
-                            "group (sudo adduser $USER dialout), then log out and in again.");
+        text += tr("\n\nYour user may not use serial ports. Add it to the \"dialout\" group "
+                   "(sudo adduser $USER dialout), then log out and in again.");
         break;
     case ENOENT:
     case ENODEV:
     case ENXIO:
-        text += QObject::tr("\n\nCheck that the radio's cable is plugged in and the radio is "
-                            "switched on.");
+        text += tr("\n\nCheck that the radio's cable is plugged in and the radio is switched on.");
         break;
     case EIO:
-        text += QObject::tr("\n\n%1 is a serial port with no hardware behind it: the machine has "
-                            "no such port, or its adapter is not connected.")
+        text += tr("\n\n%1 is a serial port with no hardware behind it: the machine has no such "
+                   "port, or its adapter is not connected.")
                     .arg(device);
         break;
     case ENOTTY:
-        text += QObject::tr("\n\n%1 is not a serial port.").arg(device);
+    case ELOOP:
+        text += tr("\n\n%1 is not a serial port.").arg(device);
         break;
     case EBUSY:
-        text += QObject::tr("\n\nAnother program may be holding the port.");
+        text += tr("\n\nAnother program may be holding the port.");
         break;
     default:
         break;
     }
-    return text + keepsLooking();
+    return text + keepsLooking;
 }
 
-void PortStatus::opened(const std::string& device)
+void PortStatus::opened(const std::string& device, const std::vector<OpenFailure>& passedOver)
 {
     m_state = State::Open;
     m_device = device;
+    m_passedOver = passedOver;
     m_hearing = RadioHearing{};
 }
 
@@ -111,10 +118,11 @@ void PortStatus::failed(const OpenFailure& failure)
     m_failure = failure;
 }
 
-void PortStatus::lost(const std::string& device)
+void PortStatus::lost(const std::string& device, bool waitingForIt)
 {
     m_state = State::Lost;
     m_device = device;
+    m_waitingForIt = waitingForIt;
 }
 
 void PortStatus::heard(const RadioHearing& hearing)
@@ -122,47 +130,92 @@ void PortStatus::heard(const RadioHearing& hearing)
     m_hearing = hearing;
 }
 
+std::optional<OpenFailure> PortStatus::failure() const
+{
+    if (m_state != State::Failed)
+        return std::nullopt;
+    return m_failure;
+}
+
 std::optional<QString> PortStatus::message() const
 {
+    const QString device = QString::fromStdString(m_device);
     switch (m_state) {
-    case State::Open:
-        return std::nullopt;
     case State::Failed:
         return openFailureMessage(m_failure);
     case State::Lost:
-        return lostMessage(QString::fromStdString(m_device));
+        if (m_waitingForIt)
+            return tr("The radio's serial port %1 was lost: its cable was pulled, or the radio "
+                      "was switched off. The readouts keep what the radio said last.\n\nThe "
+                      "display waits for %1 to come back, opens no other device meanwhile, "
+                      "and starts polling the radio as soon as it is back.")
+                .arg(device);
+        return tr("The serial port %1 was lost before the radio answered on it.\n\nThe display "
+                  "keeps looking for the port once a second and starts polling the radio as "
+                  "soon as it opens.")
+            .arg(device);
+    case State::Looking:
+        return std::nullopt;
+    case State::Open:
+        break;
     }
+    if (m_hearing.severalDevices && m_hearing.state == RadioHearing::State::Silent)
+        return tr("The display polls %1, but nothing answers there, and more than one serial "
+                  "device is present: %1 may not be the radio's.\n\nName the radio's device "
+                  "/dev/ttyCAT with a udev rule (see \"Several adapters\" in the README or the "
+                  "manual page), and the display will poll that device alone.")
+            .arg(device);
     return std::nullopt;
+}
+
+QString PortStatus::hearingText(const QString& device) const
+{
+    switch (m_hearing.state) {
+    case RadioHearing::State::Waiting:
+        return tr("Port 1: %1, waiting for the radio").arg(device);
+    case RadioHearing::State::Answering:
+        return tr("Port 1: %1, radio answering").arg(device);
+    case RadioHearing::State::Silent:
+        if (m_hearing.severalDevices)
+            return tr("Port 1: %1, no answer since %2; several serial devices are present: "
+                      "name the radio's /dev/ttyCAT")
+                .arg(device, wallTime(m_hearing.silentSince));
+        return tr("Port 1: %1, no answer since %2").arg(device, wallTime(m_hearing.silentSince));
+    case RadioHearing::State::NotAnswering:
+        return tr("Port 1: %1, the radio does not answer \"%2\"")
+            .arg(device, latin1(m_hearing.command));
+    case RadioHearing::State::Refusing:
+        return tr("Port 1: %1, the radio does not understand \"%2\": this display needs "
+                  "Kenwood-style CAT commands FR, FA/FB and MD")
+            .arg(device, latin1(m_hearing.command));
+    }
+    return device;
 }
 
 QString PortStatus::summary() const
 {
     if (m_state == State::Failed && m_failure.noPortFound())
-        return QObject::tr("Port 1: no serial port found");
-    const QString device =
-        QString::fromStdString(m_state == State::Failed ? m_failure.device : m_device);
+        return tr("Port 1: no serial port found");
     switch (m_state) {
     case State::Failed:
-        return QObject::tr("Port 1: %1, could not be opened: %2")
-            .arg(device, errorText(m_failure.error));
+        return tr("Port 1: %1, could not be opened: %2")
+            .arg(QString::fromStdString(m_failure.device), errorText(m_failure.error));
     case State::Lost:
-        return QObject::tr("Port 1: %1, lost").arg(device);
+        if (m_waitingForIt)
+            return tr("Port 1: %1, lost; waiting for it to come back")
+                .arg(QString::fromStdString(m_device));
+        return tr("Port 1: %1, lost").arg(QString::fromStdString(m_device));
+    case State::Looking:
+        return tr("Port 1: looking for the radio's serial port");
     case State::Open:
         break;
     }
-    switch (m_hearing.state) {
-    case RadioHearing::State::Waiting:
-        return QObject::tr("Port 1: %1, waiting for the radio").arg(device);
-    case RadioHearing::State::Answering:
-        return QObject::tr("Port 1: %1, radio answering").arg(device);
-    case RadioHearing::State::Silent:
-        return QObject::tr("Port 1: %1, no answer since %2")
-            .arg(device, wallTime(m_hearing.silentSince));
-    case RadioHearing::State::Refusing:
-        return QObject::tr("Port 1: %1, the radio does not understand \"%2\": this display needs "
-                           "Kenwood-style CAT commands FR, FA/FB and MD")
-            .arg(device, QString::fromLatin1(m_hearing.refusedCommand.data(),
-                                             qsizetype(m_hearing.refusedCommand.size())));
-    }
-    return device;
+    QString text = hearingText(QString::fromStdString(m_device));
+    QStringList passed;
+    for (const OpenFailure& failure : m_passedOver)
+        passed << tr("%1 (%2)").arg(QString::fromStdString(failure.device),
+                                    errorText(failure.error));
+    if (!passed.isEmpty())
+        text += tr("; passed over %1").arg(passed.join(QStringLiteral(", ")));
+    return text;
 }

@@ -7,36 +7,46 @@
 #include "radiohearing.h"
 #include "serialline.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <optional>
 #include <string>
+#include <vector>
 
-// What the operator is told about port 1: while it is not open, the text of the one message
-// window (which closes itself once the port opens); at all times a line naming the device and
-// whether the radio answers on it, for the readouts' tooltip and the window's accessible
-// description.
+// What the operator is told about port 1, and the one place the window keeps the port's state:
+// while the port is not open, or the device on it does not answer with others present, the text
+// of the one message window; at all times a line naming the device and whether the radio answers
+// on it, for the readouts' tooltip and the window's accessible description.
 class PortStatus
 {
+    Q_DECLARE_TR_FUNCTIONS(PortStatus)
+
 public:
-    void opened(const std::string& device);
+    void opened(const std::string& device, const std::vector<OpenFailure>& passedOver);
     void failed(const OpenFailure& failure);
-    void lost(const std::string& device);
+    void lost(const std::string& device, bool waitingForIt);
     void heard(const RadioHearing& hearing);
 
-    // The message while the port is not open; nothing once it is.
+    // Why port 1 could not be opened, while it is not open.
+    std::optional<OpenFailure> failure() const;
+    // The message while it is called for; nothing otherwise.
     std::optional<QString> message() const;
     // "Port 1: /dev/serial/by-id/usb-…, radio answering" and the like.
     QString summary() const;
 
-private:
-    enum class State { Open, Failed, Lost };
+    // The message shown when a device cannot be port 1, in words for the operator.
+    static QString openFailureMessage(const OpenFailure& failure);
 
-    State m_state = State::Open;
+private:
+    enum class State { Looking, Open, Failed, Lost };
+
+    QString hearingText(const QString& device) const;
+
+    State m_state = State::Looking; // until the polling's first try at the port
     std::string m_device;
+    bool m_waitingForIt = false; // with Lost
+    std::vector<OpenFailure> m_passedOver;
     OpenFailure m_failure;
     RadioHearing m_hearing;
 };
-
-// The message shown when port 1 cannot be opened, in words for the operator.
-QString openFailureMessage(const OpenFailure& failure);

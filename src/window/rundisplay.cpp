@@ -4,10 +4,7 @@
 
 #include "rundisplay.h"
 
-#include "dialwindow.h"
 #include "facepainter.h"
-#include "pollworker.h"
-#include "posixserialline.h"
 #include "quitonsignal.h"
 
 #include <QApplication>
@@ -64,11 +61,11 @@ int runDisplay(int argc, char* argv[], PortSearch port)
 {
     QApplication app(argc, argv);
     loadFaceResources();
-    PosixSerialLine line(std::move(port));
-    PollWorker polling(line);
-    DialWindow window(line, polling);
-    const QuitOnSignal quitOnSignal(window);
-    window.load();
-    window.show();
+    DisplayProgram display(std::move(port));
+    // In place before Load starts the polling, so an ending signal at any moment ends the program
+    // as Exit does, with the port released.
+    const QuitOnSignal quitOnSignal(display.window);
+    display.window.load();
+    display.window.show();
     return QApplication::exec();
 }

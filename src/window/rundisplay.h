@@ -4,11 +4,28 @@
 
 #pragma once
 
+#include "dialwindow.h"
+#include "pollworker.h"
 #include "portsearch.h"
+#include "posixserialline.h"
 
 // Loads the bundled font and icon into the application and names its desktop entry. Call once
 // after QApplication exists.
 void loadFaceResources();
+
+// The display as the program builds it: the serial line, the polling thread that owns it and
+// finds port 1 by `port`, and the window. Load has not run yet. Destroyed in reverse, so the
+// window stops the polling and the thread closes the line before the line goes.
+struct DisplayProgram
+{
+    explicit DisplayProgram(PortSearch port)
+        : polling(line, [search = std::move(port)] { return search.look(); })
+    {}
+
+    PosixSerialLine line;
+    PollWorker polling;
+    DialWindow window{polling};
+};
 
 // The whole display program against the radio on port 1, found by `port`: builds the window, runs
 // Load, shows it and returns the event loop's exit code once the window has closed, by Exit, the

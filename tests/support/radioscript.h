@@ -23,7 +23,7 @@ struct ScriptedWindow
 {
     ScriptedLine line;
     SteppedPolling polling{line};
-    DialWindow window{line, polling};
+    DialWindow window{polling};
 
     // One tick; then the window applies the answers and the queued repaints run, as they would
     // once the answers reach the window's thread.

@@ -61,17 +61,13 @@ public:
     const std::string& buffer() const { return m_buffer; }
     bool isOpen() const override { return m_open; }
     bool isLost() const override { return m_lost; }
-    std::string device() const override { return "/dev/fake"; }
+    std::string device() const override { return m_device; }
 
     // Called with each log entry as it happens, e.g. to see the display's state at "close".
     std::function<void(const std::string&)> onCall;
 
-    // Makes every open() fail with this errno on `device`; an empty one says no port was found.
-    void failOpenWith(int error, std::string device = "/dev/fake")
-    {
-        m_openError = error;
-        m_failingDevice = std::move(device);
-    }
+    // Makes every open() fail with this errno.
+    void failOpenWith(int error) { m_openError = error; }
     // The next opens fail with these errnos in turn, 0 for one that succeeds; after them, opens
     // go as failOpenWith() says.
     void openResults(std::vector<int> errors) { m_openResults = std::move(errors); }
@@ -79,17 +75,19 @@ public:
     // line is lost until it is closed.
     void loseAfterCommand(int command) { m_loseAfter = command; }
 
-    std::optional<OpenFailure> open() override
+    std::optional<OpenFailure> open(const std::string& device) override
     {
         note("open");
+        m_device = device;
         int error = m_openError;
         if (m_nextOpenResult < m_openResults.size())
             error = m_openResults[m_nextOpenResult++];
         if (error != 0)
-            return OpenFailure{m_failingDevice, error, m_failingDevice + ": scripted failure"};
+            return OpenFailure{device, error};
         m_open = true;
         return std::nullopt;
     }
+    std::optional<OpenFailure> open() { return open("/dev/fake"); }
     void close() override
     {
         note("close");
@@ -179,7 +177,7 @@ private:
     long m_poll = 0;
     long m_polls = 0;
     int m_openError = 0;
-    std::string m_failingDevice = "/dev/fake";
+    std::string m_device = "/dev/fake"; // opened, or last tried
     std::vector<int> m_openResults;
     std::size_t m_nextOpenResult = 0;
     int m_loseAfter = 0;

@@ -51,9 +51,8 @@ int main(int argc, char* argv[])
     }
     ::close(slave); // the display opens it by name, like a real port
 
-    PosixSerialLine line(device);
-    PollWorker polling(line);
-    DialWindow window(line, polling);
+    DisplayProgram display(PortSearch::pinned(device));
+    DialWindow& window = display.window;
     window.load();
     window.show();
 

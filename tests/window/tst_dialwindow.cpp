@@ -31,7 +31,7 @@ class TestDialWindow : public QObject
 private slots:
     void initTestCase() { loadFaceResources(); }
     void windowProperties();
-    void loadOpensThenStartsTimerAndLaysOutFace();
+    void loadStartsPollingThatOpensBeforeFirstTick();
     void closingDisablesTimerBeforeClosingLine_data();
     void closingDisablesTimerBeforeClosingLine();
     void lightsSwitchesBacklight();
@@ -60,19 +60,18 @@ void TestDialWindow::windowProperties()
     QCOMPARE(window.findChild<QLineEdit*>("Text3")->text(), QStringLiteral("Text3"));
 }
 
-void TestDialWindow::loadOpensThenStartsTimerAndLaysOutFace()
+void TestDialWindow::loadStartsPollingThatOpensBeforeFirstTick()
 {
     ScriptedWindow scripted;
     ScriptedLine& line = scripted.line;
     DialWindow& window = scripted.window;
-    bool timerAtOpen = true;
-    line.onCall = [&](const std::string& call) {
-        if (call == "open")
-            timerAtOpen = window.face().pollTimer().enabled();
-    };
     window.load();
+    // The window opens nothing itself: the polling's first step opens the port, then ticks.
+    QVERIFY(line.log().empty());
+    QVERIFY(scripted.polling.running());
+    scripted.tick();
     QCOMPARE(line.log().front(), std::string("open"));
-    QVERIFY(!timerAtOpen);
+    QCOMPARE(line.log().at(1), std::string("rts"));
     QVERIFY(window.face().pollTimer().enabled());
     QVERIFY(window.face().backlight().visible());
     QCOMPARE(window.face().panel().box().left, 100);
@@ -102,6 +101,7 @@ void TestDialWindow::closingDisablesTimerBeforeClosingLine()
     window.load();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    scripted.tick();
     bool timerAtClose = true;
     line.onCall = [&](const std::string& call) {
         if (call == "close")
@@ -218,10 +218,15 @@ void TestDialWindow::failedOpenStillLaysOutFaceAndExplains()
     QFETCH(QString, summary);
     ScriptedWindow scripted;
     DialWindow& window = scripted.window;
-    scripted.line.failOpenWith(error, device.toStdString());
+    std::string present = device.toStdString(); // the one device the search finds, if any
+    scripted.polling.setSearch([&present] {
+        return present.empty() ? PortLook{} : PortLook{{present}, {}, false};
+    });
+    scripted.line.failOpenWith(error);
     window.load();
     window.show();
-    QVERIFY(window.openFailure().has_value());
+    scripted.tick();
+    QTRY_VERIFY(window.openFailure().has_value());
     // The polling runs all the same: it is what tries the port again.
     QVERIFY(window.face().pollTimer().enabled());
     QVERIFY(scripted.polling.running());
@@ -242,11 +247,15 @@ void TestDialWindow::failedOpenStillLaysOutFaceAndExplains()
 
     // A later try that fails for another reason says so; the port opening closes the message.
     const int other = error == ENOENT ? EACCES : ENOENT;
-    scripted.polling.reportFailure(other);
+    present = "/dev/fake";
+    scripted.line.failOpenWith(other);
+    scripted.tick();
     QCoreApplication::processEvents();
     QVERIFY2(box->text().contains(QString::fromLocal8Bit(std::strerror(other))),
              qPrintable(box->text()));
-    scripted.polling.reportOpened("/dev/serial/by-id/usb-Radio");
+    present = "/dev/serial/by-id/usb-Radio";
+    scripted.line.failOpenWith(0);
+    scripted.tick();
     QTRY_VERIFY(box.isNull() || !box->isVisible());
     QVERIFY(!window.openFailure());
     QCOMPARE(window.portSummary(),
@@ -260,37 +269,41 @@ void TestDialWindow::failedOpenStillLaysOutFaceAndExplains()
 void TestDialWindow::lostPortIsToldUntilItIsBack()
 {
     ScriptedWindow scripted;
+    ScriptedLine& line = scripted.line;
     DialWindow& window = scripted.window;
     window.load();
     window.show();
-    scripted.line.answer("FR0;");
-    scripted.line.answer("FA00014070000;");
-    scripted.line.answer("MD3;");
-    scripted.polling.step();
+    tuneTo(scripted, 14070000);
     QTRY_COMPARE(window.findChild<QLineEdit*>("Text1")->text(), QStringLiteral("14.07000"));
     QVERIFY(!window.findChild<QMessageBox*>());
 
-    scripted.polling.reportLost();
+    // The radio is switched off with its USB port during the next tick.
+    line.loseAfterCommand(line.written() + 1);
+    scripted.tick();
     QPointer<QMessageBox> box;
     QTRY_VERIFY((box = window.findChild<QMessageBox*>()) != nullptr && box->isVisible());
     QVERIFY2(box->text().contains(QStringLiteral("/dev/fake was lost")), qPrintable(box->text()));
-    QCOMPARE(window.portSummary(), QStringLiteral("Port 1: /dev/fake, lost"));
+    QVERIFY2(box->text().contains(QStringLiteral("waits for /dev/fake")), qPrintable(box->text()));
+    QCOMPARE(window.portSummary(),
+             QStringLiteral("Port 1: /dev/fake, lost; waiting for it to come back"));
     // What the radio said last stays on show.
     QCOMPARE(window.findChild<QLineEdit*>("Text1")->text(), QStringLiteral("14.07000"));
 
     // While the port stays away the message keeps saying it was lost...
-    scripted.polling.reportFailure(ENOENT, "");
+    line.failOpenWith(ENOENT);
+    scripted.tick();
     QCoreApplication::processEvents();
     QVERIFY2(box->text().contains(QStringLiteral("was lost")), qPrintable(box->text()));
     // ...a new reason is told...
-    scripted.polling.reportFailure(EACCES);
+    line.failOpenWith(EACCES);
+    scripted.tick();
     QCoreApplication::processEvents();
     QVERIFY2(box->text().contains(QStringLiteral("dialout")), qPrintable(box->text()));
-    // ...and a port back, the same or another, closes it.
-    scripted.polling.reportFailure(ENOENT, "");
-    scripted.polling.reportOpened("/dev/ttyUSB0");
+    // ...and the radio back closes it.
+    line.failOpenWith(0);
+    scripted.tick();
     QTRY_VERIFY(box.isNull() || !box->isVisible());
-    QCOMPARE(window.portSummary(), QStringLiteral("Port 1: /dev/ttyUSB0, waiting for the radio"));
+    QCOMPARE(window.portSummary(), QStringLiteral("Port 1: /dev/fake, waiting for the radio"));
 }
 
 void TestDialWindow::radioIsToldAtAGlance()
@@ -309,21 +322,39 @@ void TestDialWindow::radioIsToldAtAGlance()
             return QStringLiteral("description differs");
         return summary;
     };
+    QCOMPARE(told(), QStringLiteral("Port 1: looking for the radio's serial port"));
+    scripted.tick();
     QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, waiting for the radio"));
-    scripted.polling.reportHearing({RadioHearing::State::Answering, {}, {}});
+    PollListener& poller = scripted.polling.listener();
+    using State = RadioHearing::State;
+    poller.radioHeard({State::Answering, {}, {}, false});
     QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, radio answering"));
     const QDateTime lastHeard(QDate(2026, 12, 13), QTime(14, 2, 11));
-    scripted.polling.reportHearing({RadioHearing::State::Silent,
-                                    {},
-                                    RadioHearing::WallClock::time_point(
-                                        std::chrono::milliseconds(lastHeard.toMSecsSinceEpoch()))});
+    const RadioHearing::WallClock::time_point silentSince(
+        std::chrono::milliseconds(lastHeard.toMSecsSinceEpoch()));
+    poller.radioHeard({State::Silent, {}, silentSince, false});
     QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, no answer since 14:02:11"));
-    scripted.polling.reportHearing({RadioHearing::State::Refusing, "FR;", {}});
+    poller.radioHeard({State::NotAnswering, "MD;", {}, false});
+    QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, the radio does not answer \"MD;\""));
+    poller.radioHeard({State::Refusing, "FR;", {}, false});
     QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, the radio does not understand \"FR;\": "
                                     "this display needs Kenwood-style CAT commands FR, FA/FB and "
                                     "MD"));
     // Nothing of it is a failure of the port: no message.
     QVERIFY(!window.findChild<QMessageBox*>());
+
+    // Silent among several devices, none named: the device may not be the radio's.
+    poller.radioHeard({State::Silent, {}, silentSince, true});
+    QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, no answer since 14:02:11; several serial "
+                                    "devices are present: name the radio's /dev/ttyCAT"));
+    QPointer<QMessageBox> box;
+    QTRY_VERIFY((box = window.findChild<QMessageBox*>()) != nullptr && box->isVisible());
+    QVERIFY2(box->text().contains(QStringLiteral("/dev/ttyCAT")), qPrintable(box->text()));
+    // Devices passed over on the way are named with their reason.
+    poller.portOpened("/dev/ttyUSB1", {OpenFailure{"/dev/ttyUSB0", EBUSY}});
+    QCOMPARE(told(), QStringLiteral("Port 1: /dev/ttyUSB1, waiting for the radio; passed over "
+                                    "/dev/ttyUSB0 (Device or resource busy)"));
+    QTRY_VERIFY(box.isNull() || !box->isVisible());
 }
 
 void TestDialWindow::resizingMovesNothing()

@@ -1,0 +1,188 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#include "poller.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+namespace {
+
+// Whether the operator may be polling the wrong device: several were offered and none was named.
+bool severalDevices(const PortLook& look)
+{
+    return !look.named && look.devices.size() > 1;
+}
+
+} // namespace
+
+Poller::Poller(SerialLine& line, Search search, PollListener& listener,
+               std::chrono::milliseconds interval, PollClocks clocks)
+    : m_line(line), m_search(std::move(search)), m_listener(listener), m_interval(interval),
+      m_clocks(std::move(clocks))
+{}
+
+void Poller::requestStop()
+{
+    m_stopping = true;
+    m_line.interruptWaits();
+}
+
+void Poller::close()
+{
+    if (m_line.isOpen())
+        m_line.close();
+}
+
+Poller::Clock::time_point Poller::step()
+{
+    const Clock::time_point now = m_clocks.now();
+    if (stopping())
+        return now;
+    if (!m_line.isOpen())
+        return openPort(now);
+    return tick(now);
+}
+
+Poller::Clock::time_point Poller::openPort(Clock::time_point now)
+{
+    if (m_radio) {
+        // The radio's own device and no other: whatever else is plugged in is not the radio.
+        if (const auto failure = m_line.open(*m_radio)) {
+            failed(*failure);
+            return now + lookAgainAfter;
+        }
+        m_passedOver.clear();
+        opened(now, false);
+        return now;
+    }
+    const PortLook look = m_search();
+    if (!openFirst(look))
+        return now + lookAgainAfter;
+    opened(now, severalDevices(look));
+    return now;
+}
+
+bool Poller::openFirst(const PortLook& look)
+{
+    std::vector<OpenFailure> passedOver = look.passedOver;
+    std::optional<OpenFailure> first;
+    for (const std::string& device : look.devices) {
+        if (stopping())
+            return false;
+        const auto failure = m_line.open(device);
+        if (!failure) {
+            m_passedOver = std::move(passedOver);
+            return true;
+        }
+        if (!first)
+            first = failure;
+        passedOver.push_back(*failure);
+    }
+    // Nothing opened: the operator is told about the first device tried, or else the first
+    // entry passed over, or that no serial port is there at all.
+    if (!first && !look.passedOver.empty())
+        first = look.passedOver.front();
+    failed(first.value_or(OpenFailure{}));
+    return false;
+}
+
+void Poller::opened(Clock::time_point now, bool several)
+{
+    m_reportedFailure.reset();
+    m_shown = {}; // the display shows what another radio, or this one long ago, said
+    m_hearing.portOpened(now, m_clocks.wallNow());
+    m_due = now;
+    m_nextLook = now + lookAgainAfter;
+    m_listener.portOpened(m_line.device(), m_passedOver);
+    if (m_hearing.severalDevices(several))
+        m_listener.radioHeard(m_hearing.hearing());
+}
+
+void Poller::failed(const OpenFailure& failure)
+{
+    // Said once per reason and device: a port that stays absent costs the window nothing.
+    if (failure == m_reportedFailure)
+        return;
+    m_reportedFailure = failure;
+    m_listener.portFailed(failure);
+}
+
+Poller::Clock::time_point Poller::tick(Clock::time_point now)
+{
+    const auto handOver = [this](const TickAnswers& answers) {
+        if (stopping())
+            return;
+        if (m_refresh.exchange(false))
+            m_shown = {};
+        if (m_shown.take(answers))
+            m_listener.tickAnswered(answers);
+    };
+    const TickAnswers answers = exchangeTick(m_line, handOver);
+    handOver(answers);
+    const Clock::time_point after = m_clocks.now();
+    if (stopping())
+        return after;
+
+    if (m_line.isLost()) {
+        const std::string device = m_line.device();
+        m_line.close();
+        m_listener.portLost(device, m_radio.has_value());
+        return after + lookAgainAfter;
+    }
+
+    bool hearingChanged = m_hearing.tickDone(answers, after, m_clocks.wallNow());
+    // Framed answers to two commands of this set come from a radio, whatever it does with the
+    // mode: from now on this device is port 1 for good.
+    if (answers.frequency && !m_radio) {
+        m_radio = m_line.device();
+        hearingChanged = m_hearing.severalDevices(false) || hearingChanged;
+    }
+    if (hearingChanged)
+        m_listener.radioHeard(m_hearing.hearing());
+
+    m_due = std::max(m_due + m_interval, after);
+    if (!m_radio && after >= m_nextLook)
+        lookAhead(after);
+    return m_due;
+}
+
+bool Poller::worthLookingAhead(const PortLook& look) const
+{
+    const std::string current = m_line.device();
+    for (const std::string& device : look.devices) {
+        if (device == current)
+            return false;
+        // A device passed over as no terminal, or as not the user's to open, is so still; one
+        // that was busy may have been let go, and one not passed over at all is new.
+        const auto passed = std::find_if(
+            m_passedOver.begin(), m_passedOver.end(),
+            [&device](const OpenFailure& failure) { return failure.device == device; });
+        if (passed == m_passedOver.end() || passed->error == EBUSY ||
+            meansDeviceGone(passed->error))
+            return true;
+    }
+    // The open device is no longer offered: the operator has named the radio's meanwhile.
+    return true;
+}
+
+void Poller::lookAhead(Clock::time_point now)
+{
+    m_nextLook = now + lookAgainAfter;
+    const PortLook look = m_search();
+    if (m_hearing.severalDevices(severalDevices(look)))
+        m_listener.radioHeard(m_hearing.hearing());
+    if (!worthLookingAhead(look))
+        return;
+    // Nothing more goes to the silent device while the devices ahead of it are tried.
+    const std::string silent = m_line.device();
+    const std::vector<OpenFailure> passedBefore = m_passedOver;
+    m_line.close();
+    if (!openFirst(look))
+        return; // told as a failure; the next step looks again
+    if (m_line.device() == silent && m_passedOver == passedBefore)
+        return; // the same device again, for the same reasons: nothing to tell
+    opened(now, severalDevices(look));
+}

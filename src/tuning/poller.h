@@ -1,0 +1,102 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#pragma once
+
+#include "polling.h"
+#include "polltick.h"
+#include "portsearch.h"
+#include "radiohearing.h"
+#include "serialline.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The clocks the poller reads: the steady one for its schedule and for how long the radio has
+// been silent, the wall clock only to date a silence for the operator. Tests give fake ones.
+struct PollClocks
+{
+    std::function<std::chrono::steady_clock::time_point()> now = [] {
+        return std::chrono::steady_clock::now();
+    };
+    std::function<std::chrono::system_clock::time_point()> wallNow = [] {
+        return std::chrono::system_clock::now();
+    };
+};
+
+// Owns port 1 and decides everything about it, one step at a time on one thread: which device
+// is opened, the poll ticks on it, what is handed to the display, a lost port brought back, and
+// what the operator is told. It waits for nothing but the radio's replies; the caller sleeps
+// until the time each step returns.
+//
+// Port 1 is the first device of the search that opens; devices that cannot be opened now (held
+// by another program, not the user's to open, no terminal at all) are passed over for the next.
+// Until a device has answered, the search is run again once a second, and a device found ahead
+// of the silent one (the radio switched on) takes its place. A device that has answered is the
+// radio for the rest of the run: when it is lost, no other device is opened, and the poller
+// waits for that name to come back. Commands go to no device but port 1.
+class Poller
+{
+public:
+    using Clock = std::chrono::steady_clock;
+    using Search = std::function<PortLook()>;
+
+    // How long between two looks for the port while it is not open, and between two looks for a
+    // device ahead of one that has not answered yet.
+    static constexpr std::chrono::milliseconds lookAgainAfter{1000};
+
+    Poller(SerialLine& line, Search search, PollListener& listener,
+           std::chrono::milliseconds interval, PollClocks clocks = {});
+    ~Poller() { close(); }
+    Poller(const Poller&) = delete;
+    Poller& operator=(const Poller&) = delete;
+
+    // One step: a try to open port 1 while it is not open, else one tick. Returns when the next
+    // step falls due; nothing at all once stopping.
+    Clock::time_point step();
+    // Closes the line, which puts back its settings. Nothing is opened again until the next step.
+    void close();
+
+    // From any thread: the running reply wait ends at once and nothing more is told.
+    void requestStop();
+    // From any thread: the next answers are handed over whatever they are.
+    void refresh() { m_refresh = true; }
+
+    // The device that answered as the radio; empty until one has.
+    const std::optional<std::string>& radio() const { return m_radio; }
+
+private:
+    bool stopping() const { return m_stopping.load(); }
+    // Opens the radio's device, or the first device of the search that opens.
+    Clock::time_point openPort(Clock::time_point now);
+    bool openFirst(const PortLook& look);
+    // `several`: the search offered other devices beside the one opened.
+    void opened(Clock::time_point now, bool several);
+    void failed(const OpenFailure& failure);
+    Clock::time_point tick(Clock::time_point now);
+    // Until the radio is heard: whether the search now offers a device to try ahead of the open
+    // one.
+    bool worthLookingAhead(const PortLook& look) const;
+    void lookAhead(Clock::time_point now);
+
+    SerialLine& m_line;
+    const Search m_search;
+    PollListener& m_listener;
+    const std::chrono::milliseconds m_interval;
+    const PollClocks m_clocks;
+
+    std::atomic<bool> m_stopping = false;
+    std::atomic<bool> m_refresh = false;
+    std::optional<std::string> m_radio;
+    ShownAnswers m_shown;
+    HearingWatch m_hearing;
+    std::optional<OpenFailure> m_reportedFailure;
+    std::vector<OpenFailure> m_passedOver; // at the last open
+    Clock::time_point m_due{};             // when the next tick falls due
+    Clock::time_point m_nextLook{};        // when to look ahead of a device not yet heard
+};
