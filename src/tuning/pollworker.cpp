@@ -35,6 +35,8 @@ void PollWorker::finish()
     if (m_thread.joinable())
         m_thread.join();
     m_poller.reset();
+    // The stop interrupted the line's waits; a later start must find them working.
+    m_line.resumeWaits();
 }
 
 bool PollWorker::sleepUntil(Clock::time_point when)

@@ -139,6 +139,22 @@ void TestPollTick::tickScenarios_data()
         << "VFO A"
         << "LSB" << 360.0f << 2160.0f << 2640.0f << false << false << ""
         << QStringList{"Line12", "Text1", "Text2", "Text3"};
+    // Newer radios give their data modes as letters; the dial follows them like any other.
+    QTest::newRow("mode letter D: USB-D on 40 m")
+        << true << QStringList{"FR0;", "FA00007074000;", "MDD;"} << full << "7.07400"
+        << "VFO A"
+        << "USB-D" << 1840.0f << 1560.0f << 2040.0f << false << false << ""
+        << QStringList{"Line12", "Text1", "Text2", "Text3"};
+    QTest::newRow("unknown mode letter: no mode, the dial still follows")
+        << true << QStringList{"FR0;", "FA00014070000;", "MDZ;"} << full << "14.07000"
+        << "VFO A"
+        << "" << 1760.0f << 2760.0f << 3240.0f << false << false << "lblData4"
+        << QStringList{"Line12", "Text1", "Text2", "Text3", "lblData4"};
+    QTest::newRow("2 m reads all eleven digits and stands on no row")
+        << true << QStringList{"FR0;", "FA00144200000;", "MD2;"} << full << "144.20000"
+        << "VFO A"
+        << "USB" << 360.0f << 2160.0f << 2640.0f << false << false << ""
+        << QStringList{"Line12", "Text1", "Text2", "Text3"};
 }
 
 void TestPollTick::tickScenarios()
@@ -208,6 +224,13 @@ void TestPollTick::readoutWidth_data()
                                           << "0.000001";
     QTest::newRow("99.999999") << 99'999'999LL << "99.999999"
                                << "99.999999";
+    // Radios that also cover 2 m and up: one more character for each further digit.
+    QTest::newRow("144.2 width 9") << 144'200'000LL << "144.2"
+                                   << "144.20000";
+    QTest::newRow("1296.2 width 10") << 1'296'200'000LL << "1296.2"
+                                     << "1296.20000";
+    QTest::newRow("eleven digits of hertz") << 99'999'999'999LL << "99999.999999"
+                                            << "99999.999999";
 }
 
 void TestPollTick::readoutWidth()

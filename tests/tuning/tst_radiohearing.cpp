@@ -5,7 +5,6 @@
 // What the operator is told of the radio on the open port: answering, silent since when, or
 // answering "?;" to a command it does not know.
 #include "radiohearing.h"
-#include "scriptedline.h"
 
 #include <QTest>
 
@@ -41,84 +40,62 @@ class TestRadioHearing : public QObject
 
 private slots:
     void followsTheTicks();
-    void refusedCommand_data();
-    void refusedCommand();
 };
 
 void TestRadioHearing::followsTheTicks()
 {
     HearingWatch watch;
-    const auto tick = [&watch](const TickAnswers& answers, std::string_view refused,
-                               Clock::time_point when) {
-        return watch.tickDone(answers, refused, when, wall(when));
+    const auto tick = [&watch](const TickAnswers& answers, Clock::time_point when) {
+        return watch.tickDone(answers, when, wall(when));
+    };
+    const auto refused = [](TickAnswers answers) {
+        answers.refused = true;
+        return answers;
     };
     watch.portOpened(opened, openedWall);
     QCOMPARE(watch.hearing().state, RadioHearing::State::Waiting);
 
     // Silence is told only once a second has passed since the port opened...
-    QVERIFY(!tick({}, {}, opened + 900ms));
-    QVERIFY(tick({}, {}, opened + 1000ms));
+    QVERIFY(!tick({}, opened + 900ms));
+    QVERIFY(tick({}, opened + 1000ms));
     QCOMPARE(watch.hearing().state, RadioHearing::State::Silent);
     QCOMPARE(watch.hearing().silentSince, openedWall);
-    QVERIFY(!tick({}, {}, opened + 1500ms));
+    QVERIFY(!tick({}, opened + 1500ms));
 
     // ...or since the last answer. Ticks that answer again change nothing.
-    QVERIFY(tick(heard(), {}, opened + 2s));
+    QVERIFY(tick(heard(), opened + 2s));
     QCOMPARE(watch.hearing().state, RadioHearing::State::Answering);
-    QVERIFY(!tick(heard(), {}, opened + 2100ms));
-    QVERIFY(!tick({}, {}, opened + 2500ms)); // one lost reply is no silence
-    QVERIFY(tick({}, {}, opened + 3100ms));
+    QVERIFY(!tick(heard(), opened + 2100ms));
+    QVERIFY(!tick({}, opened + 2500ms));          // one lost reply is no silence
+    QVERIFY(!tick(refused({}), opened + 2600ms)); // nor is one refusal
+    QVERIFY(tick({}, opened + 3100ms));
     QCOMPARE(watch.hearing().silentSince, wall(opened + 2100ms));
 
     // A radio answering "?;" is not silent, however long it goes on.
-    QVERIFY(tick({}, "FR;", opened + 3200ms));
+    QVERIFY(tick(refused({}), opened + 3200ms));
     QCOMPARE(watch.hearing().state, RadioHearing::State::Refusing);
-    QCOMPARE(watch.hearing().refusedCommand, std::string_view("FR;"));
-    QVERIFY(!tick({}, "FR;", opened + 9s));
-    // So is one that knows FR but not the rest; answering again is told again.
+    QCOMPARE(watch.hearing().command, std::string_view("FR;"));
+    QVERIFY(!tick(refused({}), opened + 9s));
+    // One that knows FR but leaves the frequency of VFO B unanswered is told so; answering again
+    // is told at once.
     TickAnswers vfoOnly = heard();
+    vfoOnly.vfo = ReceiveVfo{"VFO B", "FB;"};
     vfoOnly.frequency.reset();
     vfoOnly.mode.reset();
-    QVERIFY(tick(vfoOnly, "FA;", opened + 9100ms));
-    QCOMPARE(watch.hearing().refusedCommand, std::string_view("FA;"));
-    QVERIFY(tick(heard(), {}, opened + 9200ms));
+    QVERIFY(tick(vfoOnly, opened + 9100ms));
+    QCOMPARE(watch.hearing().state, RadioHearing::State::NotAnswering);
+    QCOMPARE(watch.hearing().command, std::string_view("FB;"));
+    QVERIFY(tick(heard(), opened + 9200ms));
     QCOMPARE(watch.hearing().state, RadioHearing::State::Answering);
+
+    // Other devices beside the open one are told as they change.
+    QVERIFY(watch.severalDevices(true));
+    QVERIFY(!watch.severalDevices(true));
+    QVERIFY(watch.hearing().severalDevices);
 
     // A new port starts over.
     watch.portOpened(opened + 10s, wall(opened + 10s));
     QCOMPARE(watch.hearing(), RadioHearing{});
-}
-
-void TestRadioHearing::refusedCommand_data()
-{
-    QTest::addColumn<QStringList>("replies"); // one per command, "-" for none
-    QTest::addColumn<QString>("refused");
-
-    QTest::newRow("answered") << QStringList{"FR0;", "FA00014070000;", "MD3;"} << "";
-    QTest::newRow("silent") << QStringList{"-"} << "";
-    QTest::newRow("FR unknown") << QStringList{"?;"} << "FR;";
-    QTest::newRow("FB unknown") << QStringList{"FR1;", "?;"} << "FB;";
-    QTest::newRow("MD unknown") << QStringList{"FR0;", "FA00014070000;", "?;"} << "MD;";
-    QTest::newRow("noise, no refusal") << QStringList{"FR0;", "F?"} << "";
-}
-
-void TestRadioHearing::refusedCommand()
-{
-    QFETCH(QStringList, replies);
-    QFETCH(QString, refused);
-
-    ScriptedLine line;
-    QVERIFY(!line.open());
-    for (const QString& reply : replies) {
-        if (reply == "-")
-            line.stayQuiet();
-        else
-            line.answer(reply.toStdString());
-    }
-    const TickAnswers answers = exchangeTick(line);
-    QCOMPARE(QString::fromLatin1(::refusedCommand(line, answers)), refused);
-    // What was read to find out can reach no display: the answers are those of the tick.
-    QCOMPARE(answers.mode.has_value(), replies.size() == 3 && replies.last() != "?;");
 }
 
 QTEST_GUILESS_MAIN(TestRadioHearing)

@@ -1,0 +1,94 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#pragma once
+
+#include "polling.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <mutex>
+#include <vector>
+
+// Records everything a poller tells, in order, as words a test can compare: "answers VFO A 14.07
+// CW", "opened /dev/fake", "opened /dev/b passed /dev/a 16", "failed /dev/fake 2", "lost /dev/fake
+// waiting", "heard answering", "heard not-answering MD;", "heard silent several". Safe to be told
+// from another thread.
+class PollRecorder final : public PollListener
+{
+public:
+    void tickAnswered(const TickAnswers& answers) override
+    {
+        QString said = QStringLiteral("answers");
+        if (answers.vfo)
+            said += ' ' + QString::fromLatin1(answers.vfo->vfoText);
+        if (answers.frequency)
+            said += ' ' + QString::number(*answers.frequency, 'g', 12);
+        if (answers.mode)
+            said += ' ' + QString::fromLatin1(answers.mode->modeText);
+        const std::lock_guard lock(m_mutex);
+        m_handedOver.push_back(answers);
+        m_events << said;
+    }
+    void portOpened(const std::string& device, const std::vector<OpenFailure>& passedOver) override
+    {
+        QString said = "opened " + QString::fromStdString(device);
+        for (const OpenFailure& failure : passedOver)
+            said += QStringLiteral(" passed %1 %2")
+                        .arg(QString::fromStdString(failure.device))
+                        .arg(failure.error);
+        say(said);
+    }
+    void portFailed(const OpenFailure& failure) override
+    {
+        say(QStringLiteral("failed %1 %2")
+                .arg(QString::fromStdString(failure.device))
+                .arg(failure.error));
+    }
+    void portLost(const std::string& device, bool waitingForIt) override
+    {
+        say("lost " + QString::fromStdString(device) + (waitingForIt ? " waiting" : ""));
+    }
+    void radioHeard(const RadioHearing& hearing) override
+    {
+        static constexpr const char* states[] = {"waiting", "answering", "silent", "not-answering",
+                                                 "refusing"};
+        QString said = QStringLiteral("heard ") + states[int(hearing.state)];
+        if (!hearing.command.empty())
+            said += ' ' +
+                    QString::fromLatin1(hearing.command.data(), qsizetype(hearing.command.size()));
+        if (hearing.severalDevices)
+            said += QStringLiteral(" several");
+        say(said);
+    }
+
+    QStringList events() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_events;
+    }
+    std::vector<TickAnswers> handedOver() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_handedOver;
+    }
+    void clear()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_events.clear();
+        m_handedOver.clear();
+    }
+
+private:
+    void say(const QString& event)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_events << event;
+    }
+
+    mutable std::mutex m_mutex;
+    QStringList m_events;
+    std::vector<TickAnswers> m_handedOver;
+};

@@ -1,0 +1,373 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+// The poller without threads, on a fake clock: which device is port 1 as devices come and go,
+// what reaches the display and when, and what the operator is told.
+#include "poller.h"
+#include "pollrecorder.h"
+#include "scriptedline.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Clock = Poller::Clock;
+
+// The serial devices of a station as the poller's search and line see them: each in its place of
+// the search order, opening or failing with an errno, a radio answering every command or a device
+// that answers nothing (a GPS receiver, a keyer). Counts the commands each one is sent.
+class Station final : public SerialLine
+{
+public:
+    struct Device
+    {
+        std::string name;
+        bool radio = false;
+        int openError = 0;
+        int commands = 0;
+        int opens = 0;
+    };
+
+    // Plugged in at the front of the search order, or at its end.
+    void plug(const std::string& name, bool radio, bool ahead)
+    {
+        unplug(name);
+        const Device device{name, radio};
+        m_devices.insert(ahead ? m_devices.begin() : m_devices.end(), device);
+    }
+    void unplug(const std::string& name) { std::erase_if(m_devices, named(name)); }
+    Device* find(const std::string& name)
+    {
+        const auto device = std::find_if(m_devices.begin(), m_devices.end(), named(name));
+        return device == m_devices.end() ? nullptr : &*device;
+    }
+    int commandsTo(const std::string& name) { return find(name) ? find(name)->commands : 0; }
+    int opensOf(const std::string& name) { return find(name) ? find(name)->opens : 0; }
+
+    PortLook look() const
+    {
+        PortLook look;
+        for (const Device& device : m_devices)
+            look.devices.push_back(device.name);
+        return look;
+    }
+
+    std::optional<OpenFailure> open(const std::string& name) override
+    {
+        close();
+        m_last = name;
+        Device* device = find(name);
+        if (!device)
+            return OpenFailure{name, ENOENT};
+        ++device->opens;
+        if (device->openError != 0)
+            return OpenFailure{name, device->openError};
+        m_open = true;
+        return std::nullopt;
+    }
+    void close() override { m_open = false; }
+    void raiseRts() override {}
+    void discardInput() override { m_buffer.clear(); }
+    void write(std::string_view command) override
+    {
+        Device* device = find(m_last);
+        if (!m_open || !device)
+            return;
+        ++device->commands;
+        if (!device->radio)
+            return;
+        static const std::map<std::string_view, std::string> replies{
+            {"FR;", "FR0;"}, {"FA;", "FA00014070000;"}, {"MD;", "MD3;"}};
+        m_buffer = replies.at(command);
+    }
+    int count() override { return isLost() ? 0 : int(m_buffer.size()); }
+    std::string read() override { return std::exchange(m_buffer, {}); }
+    bool isOpen() const override { return m_open; }
+    bool isLost() const override
+    {
+        return m_open && std::none_of(m_devices.begin(), m_devices.end(), named(m_last));
+    }
+    std::string device() const override { return m_last; }
+
+private:
+    static std::function<bool(const Device&)> named(const std::string& name)
+    {
+        return [name](const Device& device) { return device.name == name; };
+    }
+
+    std::vector<Device> m_devices; // in search order
+    std::string m_last;            // open, or last tried
+    std::string m_buffer;
+    bool m_open = false;
+};
+
+// A poller on a fake clock that moves only as the test says.
+struct SteppedClock
+{
+    Clock::time_point now = Clock::time_point{} + 1000h;
+    std::chrono::system_clock::time_point wall = std::chrono::system_clock::time_point{} + 2000h;
+
+    PollClocks clocks()
+    {
+        PollClocks fake;
+        fake.now = [this] { return now; };
+        fake.wallNow = [this] { return wall + (now - (Clock::time_point{} + 1000h)); };
+        return fake;
+    }
+};
+
+// Runs the poller's steps for `span` of fake time, each when it falls due.
+void runFor(Poller& poller, SteppedClock& clock, std::chrono::milliseconds span)
+{
+    const Clock::time_point end = clock.now + span;
+    while (clock.now < end)
+        clock.now = std::max(clock.now, std::min(poller.step(), end));
+}
+
+} // namespace
+
+class TestPoller : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void portOneFollowsTheRadio_data();
+    void portOneFollowsTheRadio();
+    void answersAreShownAnewAfterAReopen();
+    void frequencyGoesOverBeforeTheModeAnswers();
+    void hearingIsToldAfterAGrace_data();
+    void hearingIsToldAfterAGrace();
+    void stopEndsAtOnceAndTellsNothing();
+};
+
+void TestPoller::portOneFollowsTheRadio_data()
+{
+    // Steps, in order: "plug NAME radio|silent [ahead]", "unplug NAME", "busy NAME", "free NAME",
+    // "run MS", "mark" (counts commands from here), and checks: "open NAME", "closed",
+    // "quiet NAME" (no command since the mark), "polled NAME", "told TEXT" (an event since the
+    // mark, as PollRecorder words it).
+    QTest::addColumn<QStringList>("steps");
+
+    QTest::newRow("heard, lost: no other device is opened; back: polled within 1.5 s")
+        << QStringList{"plug radio radio",
+                       "plug gps silent",
+                       "run 1000",
+                       "open radio",
+                       "unplug radio",
+                       "mark",
+                       "run 5000",
+                       "closed",
+                       "quiet gps",
+                       "told lost radio waiting",
+                       "plug radio radio ahead",
+                       "mark",
+                       "run 1500",
+                       "open radio",
+                       "polled radio",
+                       "told opened radio"};
+    QTest::newRow("heard, lost with another device ahead of it: still only the radio")
+        << QStringList{"plug radio radio",
+                       "run 1000",
+                       "unplug radio",
+                       "plug keyer silent ahead",
+                       "mark",
+                       "run 3000",
+                       "quiet keyer",
+                       "plug radio radio",
+                       "run 1500",
+                       "open radio",
+                       "quiet keyer"};
+    QTest::newRow("never heard, a device appears ahead: the display switches to it")
+        << QStringList{"plug gps silent", "run 1000",    "open gps", "plug radio radio ahead",
+                       "run 1100",        "open radio",  "mark",     "run 3000",
+                       "quiet gps",       "polled radio"};
+    QTest::newRow("never heard, a device appears behind: the silent one is kept") << QStringList{
+        "plug keyer silent", "run 1000",   "mark",        "plug radio radio",
+        "run 3000",          "open keyer", "quiet radio", "told heard silent several"};
+    QTest::newRow("busy first entry: passed over for the radio behind it") << QStringList{
+        "plug gps silent", "busy gps",   "plug radio radio", "mark",
+        "run 1000",        "open radio", "quiet gps",        "told opened radio passed gps 16"};
+    QTest::newRow("busy entry let go while the open device is silent: it is tried")
+        << QStringList{"plug radio radio", "busy radio", "plug gps silent", "run 1000", "open gps",
+                       "free radio",       "run 1100",   "open radio",      "mark",     "run 1000",
+                       "quiet gps"};
+    QTest::newRow("no device, then a silent one, then lost: looked for again")
+        << QStringList{"mark",     "run 1000", "told failed  0", "plug gps silent",
+                       "run 1100", "open gps", "unplug gps",     "plug keyer silent",
+                       "mark",     "run 2100", "told lost gps",  "open keyer"};
+}
+
+void TestPoller::portOneFollowsTheRadio()
+{
+    QFETCH(QStringList, steps);
+    Station station;
+    SteppedClock clock;
+    PollRecorder recorder;
+    Poller poller(
+        station, [&station] { return station.look(); }, recorder, 100ms, clock.clocks());
+    std::map<std::string, int> marked;
+    int eventsAtMark = 0;
+    for (const QString& step : steps) {
+        const QStringList words = step.split(' ');
+        const std::string name = words.value(1).toStdString();
+        const QString what = words.front();
+        if (what == "plug") {
+            station.plug(name, words.at(2) == "radio", words.contains("ahead"));
+        } else if (what == "unplug") {
+            station.unplug(name);
+        } else if (what == "busy" || what == "free") {
+            station.find(name)->openError = what == "busy" ? EBUSY : 0;
+        } else if (what == "run") {
+            runFor(poller, clock, std::chrono::milliseconds(words.at(1).toInt()));
+        } else if (what == "mark") {
+            for (const std::string device : {"radio", "gps", "keyer"})
+                marked[device] = station.commandsTo(device);
+            eventsAtMark = int(recorder.events().size());
+        } else if (what == "open") {
+            QVERIFY2(station.isOpen() && station.device() == name, qPrintable(step));
+        } else if (what == "closed") {
+            QVERIFY2(!station.isOpen(), qPrintable(step));
+        } else if (what == "quiet" || what == "polled") {
+            const int since = station.commandsTo(name) - marked[name];
+            QVERIFY2(what == "quiet" ? since == 0 : since > 0,
+                     qPrintable(step + QStringLiteral(": %1 commands").arg(since)));
+        } else if (what == "told") {
+            const QStringList told = recorder.events().mid(eventsAtMark);
+            QVERIFY2(told.contains(step.mid(5)),
+                     qPrintable(step + QStringLiteral(" in ") + told.join(" | ")));
+        } else {
+            QFAIL(qPrintable("unknown step " + step));
+        }
+    }
+}
+
+void TestPoller::answersAreShownAnewAfterAReopen()
+{
+    Station station;
+    station.plug("radio", true, false);
+    SteppedClock clock;
+    PollRecorder recorder;
+    Poller poller(
+        station, [&station] { return station.look(); }, recorder, 100ms, clock.clocks());
+    runFor(poller, clock, 1000ms);
+    station.unplug("radio");
+    runFor(poller, clock, 1000ms);
+    recorder.clear();
+    station.plug("radio", true, false);
+    runFor(poller, clock, 1500ms);
+    // The display may have been changed meanwhile, or be another radio's: the same answers go
+    // over again, each step once.
+    QCOMPARE(recorder.events().mid(0, 4),
+             (QStringList{"opened radio", "answers VFO A", "answers VFO A 14.07",
+                          "answers VFO A 14.07 CW"}));
+    QCOMPARE(recorder.handedOver().size(), std::size_t(3));
+}
+
+void TestPoller::frequencyGoesOverBeforeTheModeAnswers()
+{
+    ScriptedLine line;
+    SteppedClock clock;
+    PollRecorder recorder;
+    Poller poller(
+        line,
+        [] {
+            return PortLook{{"/dev/fake"}, {}, false};
+        },
+        recorder, 100ms, clock.clocks());
+    line.answer("FR0;");
+    line.answer("FA00014070000;");
+    line.answer("MD3;", 15000); // a radio slow to give its mode
+    QStringList toldBeforeMode;
+    line.onCall = [&](const std::string& call) {
+        if (call == "write MD;")
+            toldBeforeMode = recorder.events();
+    };
+    poller.step(); // opens
+    poller.step(); // ticks
+    QCOMPARE(toldBeforeMode,
+             (QStringList{"opened /dev/fake", "answers VFO A", "answers VFO A 14.07"}));
+    QVERIFY(recorder.events().contains(QStringLiteral("answers VFO A 14.07 CW")));
+}
+
+void TestPoller::hearingIsToldAfterAGrace_data()
+{
+    QTest::addColumn<QStringList>("ticks"); // each tick's replies joined by '|', "-" for none
+    QTest::addColumn<QStringList>("told");  // the hearing news, in order
+
+    const QString whole = "FR0;|FA00014070000;|MD3;";
+    QTest::newRow("answering") << QStringList{whole, whole} << QStringList{"heard answering"};
+    QTest::newRow("MD never answered: not answering MD, never answering")
+        << QStringList(12, "FR0;|FA00014070000;|-") << QStringList{"heard not-answering MD;"};
+    QTest::newRow("MD refused, with stray characters: refusing MD")
+        << QStringList(12, "FR0;|FA00014070000;|?;\r\n") << QStringList{"heard refusing MD;"};
+    QTest::newRow("one refusal among answers changes nothing")
+        << QStringList{whole, "FR0;|?;", whole, whole} << QStringList{"heard answering"};
+    QTest::newRow("silent") << QStringList(12, "-") << QStringList{"heard silent"};
+}
+
+void TestPoller::hearingIsToldAfterAGrace()
+{
+    QFETCH(QStringList, ticks);
+    QFETCH(QStringList, told);
+    ScriptedLine line;
+    SteppedClock clock;
+    PollRecorder recorder;
+    Poller poller(
+        line,
+        [] {
+            return PortLook{{"/dev/fake"}, {}, false};
+        },
+        recorder, 100ms, clock.clocks());
+    for (const QString& tick : ticks) {
+        for (const QString& reply : tick.split('|')) {
+            if (reply == "-")
+                line.stayQuiet();
+            else
+                line.answer(reply.toStdString());
+        }
+    }
+    runFor(poller, clock, std::chrono::milliseconds(100 * ticks.size()));
+    QStringList heard = recorder.events().filter(QRegularExpression("^heard"));
+    QCOMPARE(heard, told);
+}
+
+void TestPoller::stopEndsAtOnceAndTellsNothing()
+{
+    ScriptedLine line;
+    SteppedClock clock;
+    PollRecorder recorder;
+    Poller poller(
+        line,
+        [] {
+            return PortLook{{"/dev/fake"}, {}, false};
+        },
+        recorder, 100ms, clock.clocks());
+    line.answer("FR0;");
+    line.onCall = [&](const std::string& call) {
+        if (call == "write FA;")
+            poller.requestStop(); // as the window closes during the frequency exchange
+    };
+    poller.step();
+    poller.step();
+    QCOMPARE(recorder.events(), (QStringList{"opened /dev/fake", "answers VFO A"}));
+    poller.step();
+    QCOMPARE(line.commands().size(), std::size_t(2));
+    poller.close();
+    QCOMPARE(line.log().back(), std::string("close"));
+}
+
+QTEST_GUILESS_MAIN(TestPoller)
+#include "tst_poller.moc"
