@@ -43,7 +43,7 @@ Poller::Clock::time_point Poller::step()
         return now;
     if (!m_line.isOpen())
         return openPort(now);
-    return tick(now);
+    return tick();
 }
 
 Poller::Clock::time_point Poller::openPort(Clock::time_point now)
@@ -110,7 +110,7 @@ void Poller::failed(const OpenFailure& failure)
     m_listener.portFailed(failure);
 }
 
-Poller::Clock::time_point Poller::tick(Clock::time_point now)
+Poller::Clock::time_point Poller::tick()
 {
     const auto handOver = [this](const TickAnswers& answers) {
         if (stopping())

@@ -78,7 +78,7 @@ private:
     // `several`: the search offered other devices beside the one opened.
     void opened(Clock::time_point now, bool several);
     void failed(const OpenFailure& failure);
-    Clock::time_point tick(Clock::time_point now);
+    Clock::time_point tick();
     // Until the radio is heard: whether the search now offers a device to try ahead of the open
     // one.
     bool worthLookingAhead(const PortLook& look) const;
