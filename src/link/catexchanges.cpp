@@ -5,11 +5,13 @@
 #include "catexchanges.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
 constexpr int vfoReplyLength = 4;
 constexpr int frequencyReplyLength = 14;
+constexpr std::size_t frequencyDigits = 11;
 constexpr int modeReplyLength = 4;
 // The two letters that open a reply repeat those of the command.
 constexpr std::size_t letterCount = 2;
@@ -19,21 +21,47 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// Whether `c` can stand in the value of a reply to `command`: a digit, or for the mode also a
+// capital letter, which newer radios answer for their data and PSK modes ("MDD;" is USB-D).
+bool isValueCharacter(std::string_view command, char c)
+{
+    return isDigit(c) || (command.substr(0, letterCount) == "MD" && c >= 'A' && c <= 'Z');
+}
+
 // Whether `text` can be the start of a reply to `command` of `length` characters: the letters,
-// then digits, then ";" as the last character.
+// then the value, then ";" as the last character.
 bool beginsReply(std::string_view text, std::string_view command, std::size_t length)
 {
     if (text.size() > length)
         return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool fits = i < letterCount  ? text[i] == command[i]
-                          : i + 1 < length ? isDigit(text[i])
+                          : i + 1 < length ? isValueCharacter(command, text[i])
                                            : text[i] == ';';
         if (!fits)
             return false;
     }
     return true;
 }
+
+// Looks for the radio's "?;" in what an exchange reads, piece by piece: the "?" may end one read
+// and the ";" begin the next.
+class RefusalWatch
+{
+public:
+    void read(std::string_view text)
+    {
+        for (const char c : text) {
+            m_seen = m_seen || (m_lastWasQuestion && c == ';');
+            m_lastWasQuestion = c == '?';
+        }
+    }
+    bool seen() const { return m_seen; }
+
+private:
+    bool m_seen = false;
+    bool m_lastWasQuestion = false;
+};
 
 // The end of `received` that may still grow into a reply; everything before it is skipped.
 std::string_view replyInProgress(std::string_view received, std::string_view command,
@@ -63,7 +91,8 @@ std::optional<std::size_t> findReply(std::string_view received, std::string_view
     return std::nullopt;
 }
 
-std::optional<std::string> CatExchange(SerialLine& line, std::string_view command, int minimumCount)
+std::optional<std::string> CatExchange(SerialLine& line, std::string_view command, int minimumCount,
+                                       bool* refused)
 {
     line.raiseRts();
     line.discardInput();
@@ -71,6 +100,7 @@ std::optional<std::string> CatExchange(SerialLine& line, std::string_view comman
 
     const auto length = static_cast<std::size_t>(minimumCount);
     std::string received; // what has been read and may still hold or begin the answer
+    RefusalWatch refusal;
     long counter = 0;
     for (;;) {
         // The answer needs this many more characters than the part of it already read.
@@ -83,21 +113,33 @@ std::optional<std::string> CatExchange(SerialLine& line, std::string_view comman
             count = line.count();
         } while (count < wanted && counter <= waitBound);
 
-        if (counter >= waitBound)
-            return std::nullopt; // what has arrived stays for the next discard
+        if (counter >= waitBound) {
+            // What waits now may hold the "?;" of a radio that does not know the command; the
+            // next exchange would discard it anyway. An empty line is not read.
+            if (count > 0)
+                refusal.read(line.read());
+            if (refused)
+                *refused = refusal.seen();
+            return std::nullopt;
+        }
 
-        received += line.read();
-        if (const auto start = findReply(received, command, length))
+        const std::string piece = line.read();
+        refusal.read(piece);
+        received += piece;
+        if (const auto start = findReply(received, command, length)) {
+            if (refused)
+                *refused = false;
             return received.substr(*start, length);
+        }
         // Not there yet: keep only what could still be the start of the answer, so noise can
         // neither grow this buffer nor be read as part of a reply.
         received = std::string(replyInProgress(received, command, length));
     }
 }
 
-std::optional<ReceiveVfo> ReadReceiveVfo(SerialLine& line)
+std::optional<ReceiveVfo> ReadReceiveVfo(SerialLine& line, bool* refused)
 {
-    const auto reply = CatExchange(line, "FR;", vfoReplyLength);
+    const auto reply = CatExchange(line, "FR;", vfoReplyLength, refused);
     if (!reply)
         return std::nullopt;
     if (*reply == "FR0;")
@@ -105,24 +147,26 @@ std::optional<ReceiveVfo> ReadReceiveVfo(SerialLine& line)
     return ReceiveVfo{"VFO B", "FB;"};
 }
 
-std::optional<double> ReadFrequency(SerialLine& line, std::string_view frequencyCommand)
+std::optional<double> ReadFrequency(SerialLine& line, std::string_view frequencyCommand,
+                                    bool* refused)
 {
-    const auto reply = CatExchange(line, frequencyCommand, frequencyReplyLength);
+    const auto reply = CatExchange(line, frequencyCommand, frequencyReplyLength, refused);
     if (!reply)
         return std::nullopt;
-    // Characters 6 to 13, counted from 1: the last eight of the eleven hertz digits.
-    long hertz = 0;
-    for (char c : std::string_view(*reply).substr(5, 8))
+    // Characters 3 to 13, counted from 1: the eleven hertz digits, so that 2 m, 70 cm and 23 cm
+    // read true. Both operands are exact, so the quotient is the double nearest the decimal MHz.
+    std::int64_t hertz = 0;
+    for (char c : std::string_view(*reply).substr(letterCount, frequencyDigits))
         hertz = hertz * 10 + (c - '0');
     return static_cast<double>(hertz) / 1e6;
 }
 
-std::optional<ModeReading> ReadMode(SerialLine& line)
+std::optional<ModeReading> ReadMode(SerialLine& line, bool* refused)
 {
-    const auto reply = CatExchange(line, "MD;", modeReplyLength);
+    const auto reply = CatExchange(line, "MD;", modeReplyLength, refused);
     if (!reply)
         return std::nullopt;
-    const int code = (*reply)[2] - '0';
+    const char code = (*reply)[letterCount];
     for (const ModeCode& mode : modeTable) {
         if (mode.code == code)
             return ModeReading{mode.modeText, mode.modeClass};

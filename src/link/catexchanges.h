@@ -20,21 +20,28 @@ inline constexpr long waitBound = 20000;
 
 struct ModeCode
 {
-    int code;
+    char code; // the character after "MD" in the reply
     std::string_view modeText;
     std::string_view modeClass;
 };
 
-// In the order the codes are compared. Any other code gives empty text and class.
-inline constexpr std::array<ModeCode, 8> modeTable{{
-    {3, "CW", "CW"},
-    {1, "LSB", "not cw"},
-    {2, "USB", "not cw"},
-    {4, "FM", "not cw"},
-    {5, "AM", "not cw"},
-    {6, "FSK", "not cw"},
-    {7, "CR-R", "not cw"},
-    {9, "FSK-R", "not cw"},
+// In the order the codes are compared. Any other code gives empty text and class. The letters
+// are the data and PSK modes that newer radios of this command set report as one character.
+inline constexpr std::array<ModeCode, 14> modeTable{{
+    {'3', "CW", "CW"},
+    {'1', "LSB", "not cw"},
+    {'2', "USB", "not cw"},
+    {'4', "FM", "not cw"},
+    {'5', "AM", "not cw"},
+    {'6', "FSK", "not cw"},
+    {'7', "CR-R", "not cw"},
+    {'9', "FSK-R", "not cw"},
+    {'A', "PSK", "not cw"},
+    {'B', "PSK-R", "not cw"},
+    {'C', "LSB-D", "not cw"},
+    {'D', "USB-D", "not cw"},
+    {'E', "FM-D", "not cw"},
+    {'F', "AM-D", "not cw"},
 }};
 
 struct ReceiveVfo
@@ -54,21 +61,28 @@ struct ModeReading
 };
 
 // One exchange: raise RTS, discard input, write the command, then poll the receive count until
-// the radio's answer to that command has arrived: the command's two letters, digits up to
-// `minimumCount` characters, ";" last ("FR0;", "FA00014070000;"). Whatever else arrives first (the
-// rest of a late reply to an earlier command, noise, the radio's "?;") is read past and skipped.
-// The wait succeeds only on polls 1 to waitBound - 1 and returns the answer alone.
-std::optional<std::string> CatExchange(SerialLine& line, std::string_view command,
-                                       int minimumCount);
+// the radio's answer to that command has arrived: the command's two letters, its value up to
+// `minimumCount` characters, ";" last ("FR0;", "FA00014070000;", "MDD;"). A value is digits; the
+// mode's one character may also be a capital letter. Whatever else arrives first (the rest of a
+// late reply to an earlier command, noise, the radio's "?;") is read past and skipped. The wait
+// succeeds only on polls 1 to waitBound - 1 and returns the answer alone.
+//
+// On a time-out, whatever waits on the line is read (the next exchange would discard it anyway),
+// and `refused`, if given, tells whether "?;" stood anywhere in what the radio sent during the
+// exchange: the radio's word that it does not know the command. On an answer it is false.
+std::optional<std::string> CatExchange(SerialLine& line, std::string_view command, int minimumCount,
+                                       bool* refused = nullptr);
 
 // Where a reply to `command` of `length` characters stands in `received`: the last complete one.
 // Empty when there is none. Exposed for the tests and the fuzz target.
 std::optional<std::size_t> findReply(std::string_view received, std::string_view command,
                                      std::size_t length);
 
-std::optional<ReceiveVfo> ReadReceiveVfo(SerialLine& line);
+// `refused` as for CatExchange, for the exchange each of these runs.
+std::optional<ReceiveVfo> ReadReceiveVfo(SerialLine& line, bool* refused = nullptr);
 
-// MHz from characters 6 to 13 of the reply (hertz modulo 10^8).
-std::optional<double> ReadFrequency(SerialLine& line, std::string_view frequencyCommand);
+// MHz from all eleven digits of the reply, characters 3 to 13: 144.2 from "FA00144200000;".
+std::optional<double> ReadFrequency(SerialLine& line, std::string_view frequencyCommand,
+                                    bool* refused = nullptr);
 
-std::optional<ModeReading> ReadMode(SerialLine& line);
+std::optional<ModeReading> ReadMode(SerialLine& line, bool* refused = nullptr);

@@ -39,30 +39,36 @@ QString text(std::string_view view)
 }
 
 // Runs one exchange by name and tells whether it produced a value.
-bool exchangeSucceeds(ScriptedLine& line, const QString& exchange)
+bool exchangeSucceeds(ScriptedLine& line, const QString& exchange, bool* refused = nullptr)
 {
     if (exchange == "vfo")
-        return ReadReceiveVfo(line).has_value();
+        return ReadReceiveVfo(line, refused).has_value();
     if (exchange == "frequency")
-        return ReadFrequency(line, "FA;").has_value();
-    return ReadMode(line).has_value();
+        return ReadFrequency(line, "FA;", refused).has_value();
+    return ReadMode(line, refused).has_value();
 }
 
 const QString timedOut = QStringLiteral("<time-out>");
+const QString refusal = QStringLiteral("<refused>");
 
-// Runs the exchange for a command ("FR;", "FA;", "FB;", "MD;") and writes its result as text.
+// Runs the exchange for a command ("FR;", "FA;", "FB;", "MD;") and writes its result as text: the
+// values, or a time-out, told as a refusal when the radio answered "?;".
 QString exchangeResult(ScriptedLine& line, const QString& command)
 {
+    bool refused = true; // every exchange must say; an answer says false
+    QString result = timedOut;
     if (command == "FR;") {
-        const auto vfo = ReadReceiveVfo(line);
-        return vfo ? text(vfo->vfoText) : timedOut;
+        if (const auto vfo = ReadReceiveVfo(line, &refused))
+            result = text(vfo->vfoText);
+    } else if (command == "MD;") {
+        if (const auto mode = ReadMode(line, &refused))
+            result = text(mode->modeText) + "/" + text(mode->modeClass);
+    } else if (const auto megahertz = ReadFrequency(line, command.toStdString(), &refused)) {
+        result = QString::number(*megahertz, 'g', 17);
     }
-    if (command == "MD;") {
-        const auto mode = ReadMode(line);
-        return mode ? text(mode->modeText) + "/" + text(mode->modeClass) : timedOut;
-    }
-    const auto megahertz = ReadFrequency(line, command.toStdString());
-    return megahertz ? QString::number(*megahertz, 'g', 17) : timedOut;
+    if (!refused)
+        return result;
+    return result == timedOut ? refusal : result + " " + refusal;
 }
 
 // One scripted piece of what the radio sends: "command:poll:text", the command counted from 1.
@@ -122,8 +128,10 @@ void TestCatExchanges::silentRadio()
     QFETCH(QString, exchange);
     ScriptedLine line;
     line.stayQuiet();
-    QVERIFY(!exchangeSucceeds(line, exchange));
+    bool refused = true;
+    QVERIFY(!exchangeSucceeds(line, exchange, &refused));
     QCOMPARE(line.polls(), waitBound + 1);
+    QVERIFY(!refused); // silence is no refusal
 }
 
 void TestCatExchanges::operationOrder()
@@ -159,22 +167,23 @@ void TestCatExchanges::tickWritesTheChosenFrequencyCommand()
 void TestCatExchanges::lateReplyIsDiscardedByNextExchange_data()
 {
     QTest::addColumn<int>("onPoll");
-    QTest::addColumn<QString>("bufferAfterTimeOut");
+    QTest::addColumn<QString>("lastCallOfTimeOut");
 
-    QTest::newRow("arrives on the last poll") << 20000 << "FR1;";
-    QTest::newRow("arrives after the wait") << 30000 << "";
+    // A time-out reads what is waiting, to look for a refusal in it; an empty line it leaves.
+    QTest::newRow("arrives on the last poll") << 20000 << "read FR1;";
+    QTest::newRow("arrives after the wait") << 30000 << "write FR;";
 }
 
 void TestCatExchanges::lateReplyIsDiscardedByNextExchange()
 {
     QFETCH(int, onPoll);
-    QFETCH(QString, bufferAfterTimeOut);
+    QFETCH(QString, lastCallOfTimeOut);
 
     ScriptedLine line;
     line.answer("FR1;", onPoll);
     line.answer("FR0;");
     QVERIFY(!ReadReceiveVfo(line));
-    QCOMPARE(QString::fromStdString(line.buffer()), bufferAfterTimeOut);
+    QCOMPARE(QString::fromStdString(line.log().back()), lastCallOfTimeOut);
 
     // Had the late "FR1;" survived, the reply would read "FR1;FR0;" and select VFO B.
     const auto vfo = ReadReceiveVfo(line);
@@ -218,7 +227,9 @@ void TestCatExchanges::replies_data()
     timeOut("vfo without semicolon", "vfo", "FR0");
 
     frequency("1.8 MHz", "FA00001800000;", 1.8);
-    frequency("144.2 MHz loses its hundreds", "FA00144200000;", 44.2);
+    frequency("2 m keeps its hundreds", "FA00144200000;", 144.2);
+    frequency("23 cm keeps its thousands", "FA01296200000;", 1296.2);
+    frequency("eleven digits to the hertz", "FA99999999999;", 99999999999 / 1e6);
     frequency("14.070125 MHz to the hertz", "FA00014070125;", 14070125 / 1e6);
     timeOut("longer reply", "frequency", "FA000140701259999;");
     timeOut("answer to FB", "frequency", "FB00014070000;");
@@ -237,8 +248,17 @@ void TestCatExchanges::replies_data()
     mode("mode 7", "MD7;", "CR-R", "not cw");
     mode("mode 8", "MD8;", "", "");
     mode("mode 9", "MD9;", "FSK-R", "not cw");
-    timeOut("mode letter", "mode", "MDA;");
+    mode("mode A", "MDA;", "PSK", "not cw");
+    mode("mode B", "MDB;", "PSK-R", "not cw");
+    mode("mode C", "MDC;", "LSB-D", "not cw");
+    mode("mode D", "MDD;", "USB-D", "not cw");
+    mode("mode E", "MDE;", "FM-D", "not cw");
+    mode("mode F", "MDF;", "AM-D", "not cw");
+    mode("mode Z, a letter outside the table", "MDZ;", "", "");
+    timeOut("mode small letter", "mode", "MDd;");
     timeOut("mode space", "mode", "MD ;");
+    timeOut("mode two characters", "mode", "MDD0;");
+    timeOut("letter in a frequency", "frequency", "FA0001407000D;");
     timeOut("busy", "mode", "?;");
 }
 
@@ -297,8 +317,23 @@ void TestCatExchanges::onlyTheAnswerCounts_data()
         << QStringList{"MD;"} << QStringList{"1:1:MD2;MD3;"} << QStringList{"CW/CW"};
     QTest::newRow("busy, then the answer")
         << QStringList{"MD;"} << QStringList{"1:1:?;", "1:50:MD1;"} << QStringList{"LSB/not cw"};
-    QTest::newRow("busy alone") << QStringList{"FR;"} << QStringList{"1:1:?;"}
-                                << QStringList{timedOut};
+    QTest::newRow("refused") << QStringList{"FR;"} << QStringList{"1:1:?;"} << QStringList{refusal};
+    QTest::newRow("refused, then a line end")
+        << QStringList{"MD;"} << QStringList{"1:1:?;\r\n"} << QStringList{refusal};
+    QTest::newRow("refused twice")
+        << QStringList{"MD;"} << QStringList{"1:1:?;?;"} << QStringList{refusal};
+    QTest::newRow("echoed command before the refusal")
+        << QStringList{"FR;"} << QStringList{"1:1:FR;?;"} << QStringList{refusal};
+    // The wait reads once four characters wait: the "?" ends that read, the ";" starts the next.
+    QTest::newRow("refusal split across two reads")
+        << QStringList{"MD;"} << QStringList{"1:1:FR0?", "1:9:;\r\n"} << QStringList{refusal};
+    QTest::newRow("refusal on the last poll, read at the time-out")
+        << QStringList{"MD;"} << QStringList{"1:20000:?;"} << QStringList{refusal};
+    QTest::newRow("question mark and semicolon apart")
+        << QStringList{"MD;"} << QStringList{"1:1:?X;"} << QStringList{timedOut};
+    QTest::newRow("refusal after the wait belongs to neither exchange")
+        << QStringList{"MD;", "MD;"} << QStringList{"1:30000:?;", "2:1:MDD;"}
+        << QStringList{timedOut, "USB-D/not cw"};
     QTest::newRow("answer without its semicolon, then the next command's answer")
         << QStringList{"FR;", "FR;"} << QStringList{"1:1:FR0", "2:1:FR1;"}
         << QStringList{timedOut, "VFO B"};

@@ -70,6 +70,8 @@ void TestRadioSimCore::queryReplies_data()
                               << "FA00144200000;";
     QTest::newRow("FA 1 Hz") << QStringList{"freqa 0.000001"} << "FA;"
                              << "FA00000000001;";
+    QTest::newRow("FA 23 cm") << QStringList{"freqa 1296.2"} << "FA;"
+                              << "FA01296200000;";
     QTest::newRow("FA top") << QStringList{"freqa 99999.999999"} << "FA;"
                             << "FA99999999999;";
     QTest::newRow("FB 1.8") << QStringList{"freqb 1.8"} << "FB;"
@@ -82,6 +84,12 @@ void TestRadioSimCore::queryReplies_data()
                               << "MD9;";
     QTest::newRow("MD 0") << QStringList{"mode 0"} << "MD;"
                           << "MD0;";
+    QTest::newRow("MD USB-D by name") << QStringList{"mode USB-D"} << "MD;"
+                                      << "MDD;";
+    QTest::newRow("MD PSK by its letter") << QStringList{"mode a"} << "MD;"
+                                          << "MDA;";
+    QTest::newRow("MD Z, no mode at all") << QStringList{"mode Z"} << "MD;"
+                                          << "MDZ;";
     QTest::newRow("freq sets receiving B")
         << QStringList{"freqa 14.07", "vfo B", "freq 7.1"} << "FB;"
         << "FB00007100000;";
@@ -130,6 +138,9 @@ void TestRadioSimCore::settingCommandsChangeWhatQueriesReturn_data()
     QTest::newRow("MD 8") << "MD8;"
                           << "MD;"
                           << "MD8;";
+    QTest::newRow("MD data letter") << "MDD;"
+                                    << "MD;"
+                                    << "MDD;";
 }
 
 void TestRadioSimCore::settingCommandsChangeWhatQueriesReturn()
@@ -152,7 +163,8 @@ void TestRadioSimCore::unknownCommandsAreRejectedAndChangeNothing_data()
     QTest::newRow("letter in digits") << "FA0001407000X;";
     QTest::newRow("FR2") << "FR2;";
     QTest::newRow("two mode digits") << "MD12;";
-    QTest::newRow("mode letter") << "MDX;";
+    QTest::newRow("mode letter after F") << "MDG;";
+    QTest::newRow("mode small letter") << "MDd;";
     QTest::newRow("small letters") << "fa;";
     QTest::newRow("unknown query") << "IF;";
     QTest::newRow("bare end") << ";";
@@ -191,6 +203,17 @@ void TestRadioSimCore::scriptedBehaviour_data()
         << QStringList{"-", "-", "FA00014070000;"};
     QTest::newRow("fault survives silence")
         << QStringList{"partial", "silent on", ">FR;", "silent off", ">FR;"}
+        << QStringList{"-", "FR0"};
+    QTest::newRow("ignored query goes unanswered, the others not")
+        << QStringList{"ignore MD", ">MD;", ">FA;", "answer MD", ">MD;"}
+        << QStringList{"-", "FA00014070000;", "MD3;"};
+    QTest::newRow("refused command, read or set, gets ?; and changes nothing")
+        << QStringList{"refuse MD FR", ">MD2;", ">MD;", ">FR;", "answer all", ">MD;"}
+        << QStringList{"?;", "?;", "?;", "MD3;"};
+    QTest::newRow("the last word on a command counts")
+        << QStringList{"ignore all", "refuse FA", ">FA;", ">FB;"} << QStringList{"?;", "-"};
+    QTest::newRow("fault waits through an ignored command")
+        << QStringList{"partial", "ignore FR", ">FR;", "answer FR", ">FR;"}
         << QStringList{"-", "FR0"};
     QTest::newRow("line and script tune the same radio")
         << QStringList{">FR1;", "freq 21.06", ">FB;", "vfo A", ">FR;"}

@@ -83,6 +83,7 @@ private slots:
     void init();
     void cleanup();
     void answersPacedAndIsTunedFromLineAndStdin();
+    void powerOnOptionsShapeTheRadio();
     void hangupFromStdinHangsUpTheLine();
     void stopSignalRemovesLink();
     void idlesWithoutSpinningWhileLineIsClosed();
@@ -144,6 +145,26 @@ void TestRadioSimProcess::answersPacedAndIsTunedFromLineAndStdin()
         reply = line.read(18, 1000ms);
     }
     QCOMPARE(reply, QByteArray("FB00007040000;MD2;"));
+}
+
+void TestRadioSimProcess::powerOnOptionsShapeTheRadio()
+{
+    // A radio without MD that leaves FB unanswered, from the first command on.
+    QVERIFY(start({"--stdin", "--refuse", "MD", "--ignore", "FB"}));
+    LineEnd line(m_link);
+    QVERIFY(line.isOpen());
+    QVERIFY(line.write("MD;FB;FA;"));
+    QCOMPARE(line.read(16, 2000ms), QByteArray("?;FA00014070000;"));
+
+    // Standard input puts it right again and tunes it to 23 cm in USB-D.
+    QVERIFY(m_radio.send("answer all\nmode USB-D\nfreqa 1296.2"));
+    const QByteArray tuned("MDD;FB00007040000;FA01296200000;");
+    QByteArray reply;
+    for (int attempt = 0; attempt < 100 && reply != tuned; ++attempt) {
+        QVERIFY(line.write("MD;FB;FA;"));
+        reply = line.read(int(tuned.size()), 1000ms);
+    }
+    QCOMPARE(reply, tuned);
 }
 
 void TestRadioSimProcess::hangupFromStdinHangsUpTheLine()

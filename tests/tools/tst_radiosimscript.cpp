@@ -75,6 +75,22 @@ void TestRadioSimScript::goodLines_data()
                                 << "mode FSK-R";
     QTest::newRow("mode without name") << "mode 8"
                                        << "mode 8";
+    QTest::newRow("mode letter") << "mode d"
+                                 << "mode USB-D";
+    QTest::newRow("mode data name") << "mode psk-r"
+                                    << "mode PSK-R";
+    QTest::newRow("mode letter without name") << "mode Z"
+                                              << "mode Z";
+    QTest::newRow("freq 23 cm") << "freq 1296.2"
+                                << "freq 1296.200000";
+    QTest::newRow("ignore") << "ignore md"
+                            << "ignore MD";
+    QTest::newRow("refuse two, in table order") << "refuse MD fr"
+                                                << "refuse FR MD";
+    QTest::newRow("answer all") << "answer all"
+                                << "answer all";
+    QTest::newRow("all four named") << "ignore FR FA FB MD"
+                                    << "ignore all";
     QTest::newRow("silent on") << "silent on"
                                << "silent on";
     QTest::newRow("silent OFF") << "silent OFF"
@@ -156,6 +172,14 @@ void TestRadioSimScript::badLines_data()
                              << "mode needs";
     QTest::newRow("mode SSB") << "mode SSB"
                               << "mode needs";
+    QTest::newRow("mode two letters") << "mode DD"
+                                      << "mode needs";
+    QTest::newRow("ignore bare") << "ignore"
+                                 << "ignore needs";
+    QTest::newRow("refuse a command the display never sends") << "refuse IF"
+                                                              << "refuse needs";
+    QTest::newRow("answer with a semicolon") << "answer MD;"
+                                             << "answer needs";
     QTest::newRow("silent maybe") << "silent maybe"
                                   << "silent needs";
     QTest::newRow("delay fraction") << "delay 2.5"
@@ -256,26 +280,46 @@ void TestRadioSimScript::options_data()
     QTest::addColumn<int>("driver");
     QTest::addColumn<int>("delayMs");
     QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("powerOn"); // the script commands, one "; " apart
 
     const int tour = int(Driver::Tour), stdinDriver = int(Driver::Stdin);
     const int script = int(Driver::Script);
     QTest::newRow("tour by default")
-        << QStringList{"--link", "/tmp/radio"} << "" << tour << 5 << "/tmp/radio";
+        << QStringList{"--link", "/tmp/radio"} << "" << tour << 5 << "/tmp/radio"
+        << "";
     QTest::newRow("stdin, slow") << QStringList{"--link", "r", "--delay", "40", "--stdin"} << ""
-                                 << stdinDriver << 40 << "r";
+                                 << stdinDriver << 40 << "r"
+                                 << "";
     QTest::newRow("script") << QStringList{"--script", "s.txt", "-v", "--link", "r"} << "" << script
-                            << 5 << "r";
-    QTest::newRow("explicit tour")
-        << QStringList{"--tour", "--link", "r"} << "" << tour << 5 << "r";
-    QTest::newRow("no link") << QStringList{"--stdin"} << "--link PATH is required" << 0 << 0 << "";
+                            << 5 << "r"
+                            << "";
+    QTest::newRow("explicit tour") << QStringList{"--tour", "--link", "r"} << "" << tour << 5 << "r"
+                                   << "";
+    QTest::newRow("a radio without MD, and one that leaves FB unanswered")
+        << QStringList{"--link", "r", "--refuse", "md", "--ignore", "FB,MD"} << "" << tour << 5
+        << "r"
+        << "refuse MD; ignore FB MD";
+    QTest::newRow("no link") << QStringList{"--stdin"} << "--link PATH is required" << 0 << 0 << ""
+                             << "";
     QTest::newRow("link without path")
-        << QStringList{"--link"} << "--link needs a value" << 0 << 0 << "";
+        << QStringList{"--link"} << "--link needs a value" << 0 << 0 << ""
+        << "";
     QTest::newRow("bad delay") << QStringList{"--link", "r", "--delay", "soon"}
-                               << "--delay needs whole milliseconds, 0 to 60000" << 0 << 0 << "";
+                               << "--delay needs whole milliseconds, 0 to 60000" << 0 << 0 << ""
+                               << "";
+    QTest::newRow("refuse without a command")
+        << QStringList{"--link", "r", "--refuse"} << "--refuse needs a value" << 0 << 0 << ""
+        << "";
+    QTest::newRow("ignore a command the display never sends")
+        << QStringList{"--link", "r", "--ignore", "IF"}
+        << "--ignore needs FR, FA, FB or MD, or several with commas, or all" << 0 << 0 << ""
+        << "";
     QTest::newRow("two drivers") << QStringList{"--link", "r", "--stdin", "--tour"}
-                                 << "choose one of --tour, --stdin and --script" << 0 << 0 << "";
+                                 << "choose one of --tour, --stdin and --script" << 0 << 0 << ""
+                                 << "";
     QTest::newRow("unknown") << QStringList{"--link", "r", "--baud", "4800"}
-                             << "unknown argument \"--baud\"" << 0 << 0 << "";
+                             << "unknown argument \"--baud\"" << 0 << 0 << ""
+                             << "";
 }
 
 void TestRadioSimScript::options()
@@ -285,6 +329,7 @@ void TestRadioSimScript::options()
     QFETCH(int, driver);
     QFETCH(int, delayMs);
     QFETCH(QString, link);
+    QFETCH(QString, powerOn);
 
     std::vector<std::string> owned;
     for (const QString& argument : arguments)
@@ -300,6 +345,10 @@ void TestRadioSimScript::options()
     QCOMPARE(parsed.options.verbose, arguments.contains("-v"));
     if (parsed.options.driver == Driver::Script)
         QCOMPARE(parsed.options.scriptPath, std::string("s.txt"));
+    QStringList commands;
+    for (const ScriptCommand& command : parsed.options.powerOn)
+        commands << QString::fromStdString(describe(command));
+    QCOMPARE(commands.join("; "), powerOn);
 
     const std::vector<std::string_view> help{"--help"};
     QVERIFY(parseOptions(help).error.empty() && parseOptions(help).options.help);

@@ -21,8 +21,8 @@ namespace {
 // What the display reads at one stop of the tour.
 struct Stop
 {
-    double megahertz; // as the display takes it: the last eight digits of hertz
-    int mode;
+    double megahertz; // as the display takes it: all eleven digits of hertz
+    char mode;
     Vfo vfo;
     std::chrono::milliseconds length;
 };
@@ -36,7 +36,7 @@ std::vector<Stop> tourStops()
         if (command.kind != ScriptCommand::Kind::Wait)
             continue;
         const RadioState& state = radio.state();
-        const std::uint64_t hertz = state.frequency(state.receiveVfo()) % 100'000'000;
+        const std::uint64_t hertz = state.frequency(state.receiveVfo());
         stops.push_back(Stop{static_cast<double>(hertz) / 1e6, state.mode(), state.receiveVfo(),
                              command.duration});
     }
@@ -53,7 +53,7 @@ private slots:
     void tourIsValidAndPaced();
     void visitsEveryBandRow_data();
     void visitsEveryBandRow();
-    void visitsBothDotsVfoBAndNoRow();
+    void visitsBothDotsVfoBNoRowDataModeAnd2m();
     void visitsNoteWindows();
 };
 
@@ -89,19 +89,27 @@ void TestRadioSimTour::visitsEveryBandRow()
                         [&](const Stop& stop) { return bandRows[row].holds(stop.megahertz); }));
 }
 
-void TestRadioSimTour::visitsBothDotsVfoBAndNoRow()
+void TestRadioSimTour::visitsBothDotsVfoBNoRowDataModeAnd2m()
 {
     const std::vector<Stop> stops = tourStops();
     const auto on160 = [](const Stop& stop) { return bandRows[0].holds(stop.megahertz); };
     QVERIFY(std::any_of(stops.begin(), stops.end(),
-                        [&](const Stop& s) { return on160(s) && s.mode == 3; }));
+                        [&](const Stop& s) { return on160(s) && s.mode == '3'; }));
     QVERIFY(std::any_of(stops.begin(), stops.end(),
-                        [&](const Stop& s) { return on160(s) && s.mode != 3; }));
+                        [&](const Stop& s) { return on160(s) && s.mode != '3'; }));
     QVERIFY(std::any_of(stops.begin(), stops.end(), [](const Stop& s) { return s.vfo == Vfo::B; }));
     QVERIFY(std::any_of(stops.begin(), stops.end(), [](const Stop& s) {
         return std::none_of(bandRows.begin(), bandRows.end(),
                             [&](const BandRow& row) { return row.holds(s.megahertz); });
     }));
+    // A newer radio's data mode, answered as a letter, on a band row; and 2 m, above every row.
+    QVERIFY(std::any_of(stops.begin(), stops.end(), [](const Stop& s) {
+        return s.mode >= 'A' && s.mode <= 'F' &&
+               std::any_of(bandRows.begin(), bandRows.end(),
+                           [&](const BandRow& row) { return row.holds(s.megahertz); });
+    }));
+    QVERIFY(std::any_of(stops.begin(), stops.end(),
+                        [](const Stop& s) { return s.megahertz >= 144 && s.megahertz <= 146; }));
 }
 
 void TestRadioSimTour::visitsNoteWindows()

@@ -90,6 +90,8 @@ private slots:
     void keptPictureIsTheStretchOntoThePanel();
     void unchangedTickPaintsNothing();
     void movedMarkerRepaintsOldAndNewPlaceOnly();
+    void readoutsShowTheNewerRadiosWhole_data();
+    void readoutsShowTheNewerRadiosWhole();
 };
 
 void TestFacePanel::geometryHelpers()
@@ -308,6 +310,49 @@ void TestFacePanel::movedMarkerRepaintsOldAndNewPlaceOnly()
     const QImage screen = onScreen(w.window.panel());
     QVERIFY(pixelAt(screen, 1360 - 8, 1800 - 150) != painted::red);
     QCOMPARE(pixelAt(screen, 3360 - 8, 3000 - 150), painted::red);
+}
+
+void TestFacePanel::readoutsShowTheNewerRadiosWhole_data()
+{
+    QTest::addColumn<QString>("readout"); // the element
+    QTest::addColumn<long>("hertz");
+    QTest::addColumn<char>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("2 m") << "Text1" << 144200000L << '2' << "144.20000";
+    QTest::newRow("23 cm") << "Text1" << 1296200000L << '2' << "1296.20000";
+    QTest::newRow("USB-D, the widest mode") << "Text3" << 7074000L << 'D' << "USB-D";
+    QTest::newRow("PSK-R") << "Text3" << 14070000L << 'B' << "PSK-R";
+}
+
+void TestFacePanel::readoutsShowTheNewerRadiosWhole()
+{
+    QFETCH(QString, readout);
+    QFETCH(long, hertz);
+    QFETCH(char, mode);
+    QFETCH(QString, text);
+    LoadedWindow w;
+    tuneTo(w, hertz, mode);
+    auto* edit = w.window.findChild<QLineEdit*>(readout);
+    QCOMPARE(edit->text(), text);
+    const TextBox& box = w.window.face().find<TextBox>(readout.toStdString());
+    QCOMPARE(edit->font(), facepaint::faceFont(box.style().font));
+
+    // A text wider than its box scrolls: with the cursor at the end the start is cut off, and
+    // moving the cursor to the start scrolls it into view. Unclipped, the cursor moves by the
+    // text's whole width, as the face's font sets it, and nothing scrolls. The line edit works out
+    // its scrolling as it paints, hence the grabs.
+    const auto cursorX = [edit](int position) {
+        edit->setCursorPosition(position);
+        (void)edit->grab();
+        return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    const int end = cursorX(int(text.size()));
+    const int start = cursorX(0);
+    const qreal width = QFontMetricsF(edit->font()).horizontalAdvance(text);
+    qInfo("%s: %.1f px of text, %d px between the cursor's ends, in a box %d px wide",
+          qPrintable(text), width, end - start, edit->width());
+    QVERIFY2(qAbs((end - start) - width) <= 1.0, "the readout scrolls: its text is clipped");
+    QCOMPARE(cursorX(int(text.size())), end);
 }
 
 QTEST_MAIN(TestFacePanel)

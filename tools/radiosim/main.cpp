@@ -77,6 +77,8 @@ int main(int argc, char* argv[])
     std::fflush(stdout);
 
     Transceiver radio(options.delay);
+    for (const ScriptCommand& command : options.powerOn)
+        radio.apply(command);
     Simulator simulator(link, radio, runner, options.driver == Driver::Stdin, options.verbose);
     return simulator.run();
 }

@@ -4,23 +4,29 @@
 
 #pragma once
 
+#include "scriptcommand.h"
 #include "transceiver.h"
 
 #include <chrono>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What drives the radio's state while it answers the line.
 enum class Driver { Tour, Stdin, Script };
 
 // The command line:
-//   radiosim --link PATH [--delay MS] [--tour | --stdin | --script FILE] [--verbose]
+//   radiosim --link PATH [--delay MS] [--ignore CMDS] [--refuse CMDS]
+//            [--tour | --stdin | --script FILE] [--verbose]
 //   radiosim --help
 struct Options
 {
     std::string linkPath;
     std::chrono::milliseconds delay = defaultAnswerDelay;
+    // What the radio is like from power-on, whatever drives it: the "ignore" and "refuse" script
+    // commands of --ignore and --refuse, in the order given.
+    std::vector<ScriptCommand> powerOn;
     Driver driver = Driver::Tour;
     std::string scriptPath;
     bool verbose = false;

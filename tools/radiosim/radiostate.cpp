@@ -9,12 +9,23 @@
 
 namespace {
 
-constexpr std::string_view rejected = "?;";
 constexpr std::size_t frequencyDigits = 11;
 
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+bool isCapital(char c)
+{
+    return c >= 'A' && c <= 'Z';
+}
+
+// The mode codes a radio takes in "MDn;": the classic digits and the letters of the data and
+// PSK modes, A (PSK) to F (AM-D).
+bool isSettableMode(char c)
+{
+    return isDigit(c) || (c >= 'A' && c <= 'F');
 }
 
 bool allDigits(std::string_view text)
@@ -45,16 +56,16 @@ void RadioState::setFrequency(Vfo vfo, std::uint64_t hertz)
     (vfo == Vfo::A ? m_frequencyA : m_frequencyB) = std::min(hertz, maxHertz);
 }
 
-void RadioState::setMode(int code)
+void RadioState::setMode(char code)
 {
-    if (code >= 0 && code <= 9)
+    if (isDigit(code) || isCapital(code))
         m_mode = code;
 }
 
 std::optional<std::string> RadioState::respond(std::string_view command)
 {
     if (command.size() < 3 || command.back() != ';')
-        return std::string(rejected);
+        return std::string(refusal);
     const std::string_view name = command.substr(0, 2);
     const std::string_view value = command.substr(2, command.size() - 3);
 
@@ -75,11 +86,11 @@ std::optional<std::string> RadioState::respond(std::string_view command)
         }
     } else if (name == "MD") {
         if (value.empty())
-            return std::string{"MD"} + static_cast<char>('0' + m_mode) + ';';
-        if (value.size() == 1 && isDigit(value[0])) {
-            m_mode = value[0] - '0';
+            return std::string{"MD"} + m_mode + ';';
+        if (value.size() == 1 && isSettableMode(value[0])) {
+            m_mode = value[0];
             return std::nullopt;
         }
     }
-    return std::string(rejected);
+    return std::string(refusal);
 }

@@ -26,13 +26,16 @@ struct Keyword
     Kind kind;
 };
 
-constexpr std::array<Keyword, 12> keywords{{
+constexpr std::array<Keyword, 15> keywords{{
     {"freq", Kind::Freq},
     {"freqa", Kind::FreqA},
     {"freqb", Kind::FreqB},
     {"vfo", Kind::Vfo},
     {"mode", Kind::Mode},
     {"silent", Kind::Silent},
+    {"ignore", Kind::Ignore},
+    {"refuse", Kind::Refuse},
+    {"answer", Kind::Answer},
     {"delay", Kind::Delay},
     {"garbage", Kind::Garbage},
     {"partial", Kind::Partial},
@@ -93,15 +96,59 @@ std::optional<std::uint64_t> parseScaled(std::string_view text, int places, std:
     return value;
 }
 
-std::optional<int> parseMode(std::string_view word)
+// A code as the radio sends it (a digit or a letter, taken in either case) or a name from the
+// display's own mode table.
+std::optional<char> parseMode(std::string_view word)
 {
-    if (word.size() == 1 && std::isdigit(static_cast<unsigned char>(word[0])))
-        return word[0] - '0';
+    if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0])))
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
     for (const ModeCode& mode : modeTable) {
         if (sameLetters(word, mode.modeText))
             return mode.code;
     }
     return std::nullopt;
+}
+
+std::string modeNames()
+{
+    std::string names;
+    for (const ModeCode& mode : modeTable)
+        names += (names.empty() ? "" : " ") + std::string(mode.modeText);
+    return names;
+}
+
+constexpr unsigned allCommands = (1U << displayCommands.size()) - 1;
+
+// "FA MD" or "all": bit i for displayCommands[i]. Empty on any other word, or on none.
+std::optional<unsigned> parseCommands(const std::vector<std::string_view>& words)
+{
+    unsigned commands = 0;
+    for (const std::string_view word : words) {
+        const auto named =
+            std::find_if(displayCommands.begin(), displayCommands.end(),
+                         [&](std::string_view name) { return sameLetters(word, name); });
+        if (named != displayCommands.end())
+            commands |= 1U << (named - displayCommands.begin());
+        else if (sameLetters(word, "all"))
+            commands = allCommands;
+        else
+            return std::nullopt;
+    }
+    if (commands == 0)
+        return std::nullopt;
+    return commands;
+}
+
+std::string describeCommands(unsigned commands)
+{
+    if (commands == allCommands)
+        return " all";
+    std::string text;
+    for (std::size_t i = 0; i < displayCommands.size(); ++i) {
+        if (commands & (1U << i))
+            text += ' ' + std::string(displayCommands[i]);
+    }
+    return text;
 }
 
 std::string formatSeconds(std::chrono::milliseconds duration)
@@ -149,8 +196,17 @@ ParsedLine parseArguments(const Keyword& keyword, const std::vector<std::string_
     case Kind::Mode: {
         const auto code = parseMode(argument);
         if (arguments.size() != 1 || !code)
-            return refuse("mode needs a code 0-9 or a mode name: LSB USB CW FM AM FSK CR-R FSK-R");
-        command.number = *code;
+            return refuse("mode needs a code 0-9 or A-Z, or a mode name: " + modeNames());
+        command.mode = *code;
+        return ParsedLine{command, {}};
+    }
+    case Kind::Ignore:
+    case Kind::Refuse:
+    case Kind::Answer: {
+        const auto commands = parseCommands(arguments);
+        if (!commands)
+            return refuse(name + " needs one or more of FR FA FB MD, or all");
+        command.commands = *commands;
         return ParsedLine{command, {}};
     }
     case Kind::Silent:
@@ -233,15 +289,18 @@ std::string describe(const ScriptCommand& command)
     case Kind::Vfo:
         return text + (command.vfo == Vfo::A ? " A" : " B");
     case Kind::Mode: {
-        const auto named = std::find_if(modeTable.begin(), modeTable.end(), [&](const ModeCode& m) {
-            return m.code == command.number;
-        });
+        const auto named = std::find_if(modeTable.begin(), modeTable.end(),
+                                        [&](const ModeCode& m) { return m.code == command.mode; });
         if (named != modeTable.end())
             return text + ' ' + std::string(named->modeText);
-        return text + ' ' + std::to_string(command.number);
+        return text + ' ' + command.mode;
     }
     case Kind::Silent:
         return text + (command.on ? " on" : " off");
+    case Kind::Ignore:
+    case Kind::Refuse:
+    case Kind::Answer:
+        return text + describeCommands(command.commands);
     case Kind::Delay:
         return text + ' ' + std::to_string(command.duration.count());
     case Kind::Partial:

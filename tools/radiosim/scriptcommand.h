@@ -15,12 +15,17 @@
 // One line of the simulator's script language, the same from a script file, from standard
 // input and in the built-in tour. One command a line; "#" starts a comment.
 //
-//   freq MHZ        frequency of the receiving VFO, e.g. freq 14.070000 (1 Hz resolution)
+//   freq MHZ        frequency of the receiving VFO, e.g. freq 14.070000 or freq 1296.200000
+//                   (1 Hz resolution, up to 99999.999999: eleven digits of hertz)
 //   freqa MHZ       frequency of VFO A
 //   freqb MHZ       frequency of VFO B
 //   vfo A|B         which VFO receives
-//   mode N|NAME     mode code 0-9, or LSB USB CW FM AM FSK CR-R FSK-R
+//   mode CODE|NAME  mode code 0-9 or A-Z, or a name of the display's mode table: LSB USB CW FM
+//                   AM FSK CR-R FSK-R, and the data and PSK modes PSK PSK-R LSB-D USB-D FM-D AM-D
 //   silent on|off   stop or resume answering; what arrives meanwhile is thrown away
+//   ignore CMD...   leave FR, FA, FB or MD (or all) unanswered, read or set, from now on
+//   refuse CMD...   answer "?;" to FR, FA, FB or MD (or all), as a radio without the command does
+//   answer CMD...   take FR, FA, FB or MD (or all) again as usual
 //   delay MS        answer delay in whole milliseconds before a reply starts
 //   garbage         the next reply goes out as junk of the same length, with no digit in it
 //   partial [N]     the next reply goes out cut to N characters (default: all but its ";")
@@ -36,6 +41,9 @@ struct ScriptCommand
         Vfo,
         Mode,
         Silent,
+        Ignore,
+        Refuse,
+        Answer,
         Delay,
         Garbage,
         Partial,
@@ -50,8 +58,10 @@ struct ScriptCommand
     Kind kind = Kind::Quit;
     std::uint64_t hertz = 0;               // freq, freqa, freqb
     Vfo vfo = Vfo::A;                      // vfo
-    int number = 0;                        // mode code; partial character count
+    char mode = '0';                       // mode: the code the radio answers
+    int number = 0;                        // partial character count
     bool on = false;                       // silent
+    unsigned commands = 0;                 // ignore, refuse, answer: bit i for displayCommands[i]
     std::chrono::milliseconds duration{0}; // delay, wait
 
     bool operator==(const ScriptCommand&) const = default;

@@ -36,6 +36,9 @@ wait 3
 mode FSK
 freq 7.090000    # data
 wait 3
+mode USB-D
+freq 7.074000    # FT8, in a data mode the radio answers as a letter
+wait 3
 # 30 m
 mode CW
 freq 10.106000   # QRP CW calling
@@ -85,6 +88,10 @@ freqb 7.171000   # SSTV
 vfo B
 wait 3
 vfo A
+# 2 m on a radio that covers it: on no row, and every digit in the readout
+mode USB
+freq 144.300000
+wait 3
 # on no row: the marker goes to the left end of the row it stood on, every note hides
 freq 5.000000
 wait 3

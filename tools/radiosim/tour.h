@@ -7,7 +7,7 @@
 #include <string_view>
 
 // The built-in tour, in the script language: every band row from 160 m to 6 m, a choice of
-// band-plan note windows, both 160 m mode dots, VFO B once and a frequency on no row, three
-// seconds a stop, over and over. A person watching sees the marker jump, the notes come and go
-// and the 160 m dot change colour.
+// band-plan note windows, both 160 m mode dots, a data mode, VFO B once, 2 m and a frequency on
+// no row, three seconds a stop, over and over. A person watching sees the marker jump, the notes
+// come and go and the 160 m dot change colour.
 std::string_view tourScript();

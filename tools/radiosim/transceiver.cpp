@@ -8,6 +8,26 @@
 
 using Kind = ScriptCommand::Kind;
 
+namespace {
+
+Handling handlingOf(Kind kind)
+{
+    return kind == Kind::Ignore   ? Handling::Ignore
+           : kind == Kind::Refuse ? Handling::Refuse
+                                  : Handling::Answer;
+}
+
+} // namespace
+
+Handling Transceiver::handling(std::string_view letters) const
+{
+    for (std::size_t i = 0; i < displayCommands.size(); ++i) {
+        if (displayCommands[i] == letters)
+            return m_handling[i];
+    }
+    return Handling::Answer;
+}
+
 void Transceiver::apply(const ScriptCommand& command)
 {
     switch (command.kind) {
@@ -24,10 +44,18 @@ void Transceiver::apply(const ScriptCommand& command)
         m_state.setReceiveVfo(command.vfo);
         break;
     case Kind::Mode:
-        m_state.setMode(command.number);
+        m_state.setMode(command.mode);
         break;
     case Kind::Silent:
         m_silent = command.on;
+        break;
+    case Kind::Ignore:
+    case Kind::Refuse:
+    case Kind::Answer:
+        for (std::size_t i = 0; i < displayCommands.size(); ++i) {
+            if (command.commands & (1U << i))
+                m_handling[i] = handlingOf(command.kind);
+        }
         break;
     case Kind::Delay:
         m_answerDelay = command.duration;
@@ -49,7 +77,18 @@ std::optional<std::string> Transceiver::hear(std::string_view command)
 {
     if (m_silent)
         return std::nullopt;
-    std::optional<std::string> reply = m_state.respond(command);
+    // Read or set alike: the radio treats the command by its two letters.
+    std::optional<std::string> reply;
+    switch (handling(command.substr(0, 2))) {
+    case Handling::Ignore:
+        return std::nullopt;
+    case Handling::Refuse:
+        reply = std::string(refusal);
+        break;
+    case Handling::Answer:
+        reply = m_state.respond(command);
+        break;
+    }
     if (!reply)
         return reply;
     if (m_garbleNext)

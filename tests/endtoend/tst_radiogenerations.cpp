@@ -1,0 +1,135 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+// Radios of the newer generations of this command set against the whole display, through the
+// radio simulator on a real pseudo-terminal: a data mode answered as a letter, a band above
+// 100 MHz, and a radio that answers the VFO and the frequency but never the mode.
+#include "bandrows.h"
+#include "radiosimprocess.h"
+#include "rundisplay.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Generous: a change reaches the screen within two ticks; CI machines are slow and shared.
+constexpr int followLimitMs = 3000;
+// A radio is told as not answering a command after a second of it; then a tick or two more.
+constexpr int statusLimitMs = 4000;
+
+// The frequency and mode readouts and where the marker stands: "7.07400 | USB-D | 40 m at 1840".
+QString shown(DialWindow& window)
+{
+    const auto readout = [&window](const char* name) {
+        return window.findChild<QLineEdit*>(name)->text();
+    };
+    const Line& marker = window.face().find<Line>("Line12");
+    QString row = QStringLiteral("no row");
+    for (const BandRow& band : bandRows) {
+        if (marker.y1() == float(band.markerTop) && marker.y2() == float(band.markerBottom))
+            row = QString::fromLatin1(band.rowLabel.data(), qsizetype(band.rowLabel.size())) + " m";
+    }
+    return QStringLiteral("%1 | %2 | %3 at %4")
+        .arg(readout("Text1"), readout("Text3"), row)
+        .arg(marker.x1(), 0, 'f', 0);
+}
+
+} // namespace
+
+class TestRadioGenerations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { loadFaceResources(); }
+    void cleanup();
+    void dataModeLetterReadsAndMovesTheDial();
+    void twoMetresReadsEveryDigit();
+    void radioThatNeverAnswersTheModeIsNamed();
+
+private:
+    // The simulator with these options and the display as the program builds it on its link,
+    // Load run and the window shown.
+    void start(const QStringList& radioOptions);
+
+    QTemporaryDir m_dir;
+    RadioSimProcess m_radio;
+    std::unique_ptr<DisplayProgram> m_display;
+};
+
+void TestRadioGenerations::start(const QStringList& radioOptions)
+{
+    QVERIFY(m_dir.isValid());
+    const QString link = m_dir.filePath("radio");
+    QVERIFY(m_radio.start(link, radioOptions));
+    m_display =
+        std::make_unique<DisplayProgram>(PortSearch::pinned(QFile::encodeName(link).toStdString()));
+    m_display->window.load();
+    m_display->window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_display->window));
+}
+
+void TestRadioGenerations::cleanup()
+{
+    m_display.reset();
+    m_radio.stop();
+}
+
+void TestRadioGenerations::dataModeLetterReadsAndMovesTheDial()
+{
+    start({"--stdin"});
+    // USB-D, FT8 on 40 m, answered "MDD;": the mode readout, and the marker on the 40 m row at
+    // 360 + 0.074 x 20000 twips.
+    QVERIFY(m_radio.send("freq 7.074000\nmode D"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(m_display->window), "7.07400 | USB-D | 40 m at 1840",
+                              followLimitMs);
+    // The marker goes on following the frequency in that mode.
+    QVERIFY(m_radio.send("freq 14.074000"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(m_display->window), "14.07400 | USB-D | 20 m at 1840",
+                              followLimitMs);
+}
+
+void TestRadioGenerations::twoMetresReadsEveryDigit()
+{
+    start({"--stdin"});
+    QVERIFY(m_radio.send("freq 144.200000\nmode USB"));
+    QTRY_VERIFY_WITH_TIMEOUT(shown(m_display->window).startsWith("144.20000 | USB | "),
+                             followLimitMs);
+}
+
+void TestRadioGenerations::radioThatNeverAnswersTheModeIsNamed()
+{
+    // From power-on the radio answers "FR;" and "FA;" and leaves "MD;" unanswered.
+    start({"--stdin", "--ignore", "MD"});
+    const QString unanswered = QStringLiteral("the radio does not answer \"MD;\"");
+    const auto description = [this] { return m_display->window.accessibleDescription(); };
+    // Every description the window gives until it names the command, and for a second more.
+    QSet<QString> said;
+    QElapsedTimer clock;
+    clock.start();
+    while (!description().contains(unanswered) && clock.elapsed() < statusLimitMs) {
+        said << description();
+        QTest::qWait(10);
+    }
+    for (clock.restart(); clock.elapsed() < 1000; QTest::qWait(10))
+        said << description();
+    const QString all = QStringList(said.values()).join(" / ");
+    QVERIFY2(description().contains(unanswered), qPrintable(all));
+    QVERIFY2(!all.contains("answering"), qPrintable(all));
+    // The frequency is read all the same; the mode readout keeps what the window was built with.
+    QCOMPARE(m_display->window.findChild<QLineEdit*>("Text1")->text(), "14.07000");
+    QCOMPARE(m_display->window.findChild<QLineEdit*>("Text3")->text(), "Text3");
+}
+
+QTEST_MAIN(TestRadioGenerations)
+#include "tst_radiogenerations.moc"
