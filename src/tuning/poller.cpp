@@ -52,7 +52,7 @@ Poller::Clock::time_point Poller::openPort(Clock::time_point now)
         // The radio's own device and no other: whatever else is plugged in is not the radio.
         if (const auto failure = m_line.open(*m_radio)) {
             failed(*failure);
-            return now + lookAgainAfter;
+            return now + radioAgainAfter;
         }
         m_passedOver.clear();
         opened(now, false);
@@ -130,7 +130,7 @@ Poller::Clock::time_point Poller::tick()
         const std::string device = m_line.device();
         m_line.close();
         m_listener.portLost(device, m_radio.has_value());
-        return after + lookAgainAfter;
+        return after + (m_radio ? radioAgainAfter : lookAgainAfter);
     }
 
     bool hearingChanged = m_hearing.tickDone(answers, after, m_clocks.wallNow());

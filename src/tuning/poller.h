@@ -49,6 +49,9 @@ public:
     // How long between two looks for the port while it is not open, and between two looks for a
     // device ahead of one that has not answered yet.
     static constexpr std::chrono::milliseconds lookAgainAfter{1000};
+    // How often the radio's own device is tried while it is away: one failed open() each time,
+    // and a radio switched on again is polled well within a second and a half.
+    static constexpr std::chrono::milliseconds radioAgainAfter{500};
 
     Poller(SerialLine& line, Search search, PollListener& listener,
            std::chrono::milliseconds interval, PollClocks clocks = {});

@@ -115,10 +115,10 @@ void DialAccessible::elementChanging(const Element& element)
         m_dialChanged = true;
 }
 
-void DialAccessible::flush()
+void DialAccessible::flush(bool dialPlaced)
 {
     // A tick rewrites the readout on its way to the same padded text: only a difference counts.
-    if (m_readoutWritten) {
+    if (m_readoutWritten && dialPlaced) {
         m_readoutWritten = false;
         m_dialChanged = m_dialChanged || m_readout.text() != m_readoutDescribed;
     }

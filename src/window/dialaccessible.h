@@ -34,7 +34,10 @@ public:
     DialAccessible& operator=(const DialAccessible&) = delete;
 
     void elementChanging(const Element& element);
-    void flush();
+    // `dialPlaced`: the changes came with the dial placed for them. A frequency readout
+    // that went ahead of the marker (the tick's mode not in yet) waits for it, so the dial is
+    // never described as the readout's frequency on the marker's old place.
+    void flush(bool dialPlaced = true);
 
 private:
     void describe();

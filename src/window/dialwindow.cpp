@@ -211,7 +211,7 @@ void DialWindow::applyAnswers(const TickAnswers& answers)
     // The tick's changes are flushed as it returns, without a trip through the event queue.
     m_flushPosted = true;
     applyTick(answers, m_tickDisplay);
-    flushChanges();
+    flushChanges(dialFrequency(answers).has_value());
 }
 
 void DialWindow::showPortStatus()
@@ -252,7 +252,8 @@ void DialWindow::elementChanging(const Element& element)
     // Changes reach the screen once the running handler has returned.
     if (!m_flushPosted) {
         m_flushPosted = true;
-        QMetaObject::invokeMethod(this, &DialWindow::flushChanges, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { flushChanges(); }, Qt::QueuedConnection);
     }
 }
 
@@ -267,7 +268,7 @@ void DialWindow::elementChanged(const Element& element)
     }
 }
 
-void DialWindow::flushChanges()
+void DialWindow::flushChanges(bool dialPlaced)
 {
     m_flushPosted = false;
     m_panel->move(toWidgetRect(m_face.panel().box()).topLeft());
@@ -281,5 +282,5 @@ void DialWindow::flushChanges()
             edit->setText(text);
     }
     m_changedReadouts.clear();
-    m_dialAccessible->flush();
+    m_dialAccessible->flush(dialPlaced);
 }

@@ -61,7 +61,8 @@ private:
     void lightsClicked();
     // Shows what became of the port: the message window while it is not open, the summary always.
     void showPortStatus();
-    void flushChanges();
+    // `dialPlaced`: false while the answers went no further than the frequency readout.
+    void flushChanges(bool dialPlaced = true);
 
     Polling& m_polling;
     PollNews m_news; // what the polling tells, brought to the window's thread
