@@ -5,8 +5,10 @@
 #include "portsearch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <fstream>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -37,25 +39,37 @@ bool hasHardware(const fs::path& root, const std::string& name)
     return static_cast<bool>(type >> portType) && portType != 0;
 }
 
-// Whether the name leads to something: a link into nothing is no device.
-bool present(const fs::path& path)
+// What a name leads to, for the search: a character device (0), nothing at all (ENOENT: a link
+// into nothing), or something that cannot be a serial port (ENOTTY: a folder, a FIFO, a plain
+// file; ELOOP: links in a circle; EACCES: a folder on the way the user may not search).
+int leadsTo(const fs::path& path)
 {
     std::error_code error;
-    return fs::exists(path, error);
+    const fs::file_status status = fs::status(path, error);
+    if (status.type() == fs::file_type::not_found)
+        return ENOENT;
+    if (error)
+        return error.value();
+    return status.type() == fs::file_type::character ? 0 : ENOTTY;
 }
 
+// The names in a folder, hidden ones left out: udev makes each link under a hidden temporary
+// name and renames it at once, and a radio heard under that name would be waited for in vain.
 std::vector<std::string> namesIn(const fs::path& folder)
 {
     std::vector<std::string> names;
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error))
-        names.push_back(entry->path().filename().string());
+         entry.increment(error)) {
+        std::string name = entry->path().filename().string();
+        if (!name.starts_with('.'))
+            names.push_back(std::move(name));
+    }
     return names;
 }
 
-// The first device present at one place of the search order.
-std::optional<std::string> firstAt(const fs::path& root, const PortPlace& place)
+// The entries at one place of the search order, in order: devices, and entries passed over.
+void lookAt(const fs::path& root, const PortPlace& place, PortLook& look)
 {
     const fs::path folder = root / place.folder;
     std::vector<std::pair<unsigned, std::string>> found; // ordered by number, then by name
@@ -72,13 +86,14 @@ std::optional<std::string> firstAt(const fs::path& root, const PortPlace& place)
     std::sort(found.begin(), found.end());
     for (const auto& [number, name] : found) {
         const fs::path device = folder / name;
-        if (!present(device))
-            continue;
         if (place.kind == PortPlace::Kind::WithHardware && !hasHardware(root, name))
             continue;
-        return device.string();
+        const int kind = leadsTo(device);
+        if (kind == 0)
+            look.devices.push_back(device.string());
+        else if (kind != ENOENT)
+            look.passedOver.push_back(OpenFailure{device.string(), kind});
     }
-    return std::nullopt;
 }
 
 } // namespace
@@ -97,15 +112,40 @@ PortSearch PortSearch::pinned(std::string device)
     return search;
 }
 
-std::optional<std::string> PortSearch::find() const
+PortLook PortSearch::look() const
 {
-    if (isPinned())
-        return m_pinned;
-    // Stops at the first device found. A device reached under two names (by-id and by-path, or
-    // a by-id link and the ttyUSB it leads to) is thereby taken once, under the first name.
-    for (const PortPlace& place : portSearchOrder) {
-        if (auto device = firstAt(m_root, place))
-            return device;
+    PortLook look;
+    if (isPinned()) {
+        look.devices.push_back(m_pinned);
+        look.named = true;
+        return look;
     }
-    return std::nullopt;
+    const fs::path named = m_root / operatorsName;
+    if (const int kind = leadsTo(named); kind != ENOENT) {
+        // The operator's name for the radio: that device alone, whatever else is present. A name
+        // that leads to no terminal is the operator's rule gone wrong, which the operator is
+        // told of; taking another device instead could key the transmitter through a keyer.
+        look.named = true;
+        if (kind == 0)
+            look.devices.push_back(named.string());
+        else
+            look.passedOver.push_back(OpenFailure{named.string(), kind});
+        return look;
+    }
+    for (const PortPlace& place : portSearchOrder)
+        lookAt(m_root, place, look);
+    // A device reached under two names (by-id and by-path, or a by-id link and the ttyUSB it
+    // leads to) is kept once, under its first name.
+    std::vector<std::string> unique;
+    std::vector<fs::path> targets;
+    for (std::string& device : look.devices) {
+        std::error_code error;
+        fs::path target = fs::canonical(device, error);
+        if (!error && std::find(targets.begin(), targets.end(), target) != targets.end())
+            continue;
+        targets.push_back(std::move(target));
+        unique.push_back(std::move(device));
+    }
+    look.devices = std::move(unique);
+    return look;
 }

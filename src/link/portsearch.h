@@ -4,17 +4,20 @@
 
 #pragma once
 
+#include "serialline.h"
+
 #include <array>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// Where port 1, the radio's CAT line, is looked for, first place first. The first device present
-// is port 1. USB serial devices come first, by the stable names udev gives them, because nearly
-// every CAT line today is a USB-serial cable or the radio's own USB socket; the numbered names
-// serve a system without udev; a built-in serial port counts only when it has hardware behind it,
-// or every PC would offer its empty ttyS0. Nothing is opened or sent to while looking.
+// Where port 1, the radio's CAT line, is looked for, first place first. The devices present are
+// tried in this order and the first that opens is polled; when another may take its place is the
+// poller's to decide. USB serial devices come first, by the stable names udev gives them, because
+// nearly every CAT line today is a USB-serial cable or the radio's own USB socket; the numbered
+// names serve a system without udev; a built-in serial port counts only when it has hardware
+// behind it, or every PC would offer its empty ttyS0. Nothing is opened or sent to while looking.
 struct PortPlace
 {
     enum class Kind {
@@ -36,8 +39,32 @@ inline constexpr std::array<PortPlace, 5> portSearchOrder{{
     {"dev", "ttyS", PortPlace::Kind::WithHardware},
 }};
 
-// How the display finds port 1: the one device a build named, or the first device present by
-// the order above, looked for anew each time the line is to be opened.
+// The name an operator gives the radio's serial device with a udev rule (README, "Several
+// adapters"): when it is present it alone is port 1, ahead of the whole search order. No rule
+// that Debian 12 or 13 ships makes this name, so it is there only where the operator made it.
+inline constexpr std::string_view operatorsName = "dev/ttyCAT";
+
+// What one look for port 1 found.
+struct PortLook
+{
+    // The devices that may be port 1, first choice first; each leads to a character device, and
+    // a device reached under two names is listed once, under the first.
+    std::vector<std::string> devices;
+    // Entries of the search order that were passed over without being opened, in order, and
+    // why: ENOTTY for one that is no character device (a folder, a FIFO, a plain file), ELOOP
+    // for a link that leads round in a circle, EACCES for one the user may not even look at.
+    // A link into nothing is no entry at all: udev leaves none behind, so it is not worth a word.
+    std::vector<OpenFailure> passedOver;
+    // The operator or the build named the device (/dev/ttyCAT, or a pinned build): nothing else
+    // is considered, and no other device is worth telling the operator about. A /dev/ttyCAT that
+    // leads to no character device is then the one entry passed over, and `devices` is empty.
+    bool named = false;
+
+    bool operator==(const PortLook&) const = default;
+};
+
+// How the display finds port 1: the one device a build named, else /dev/ttyCAT when the operator
+// made that name, else the devices present by the order above, looked for anew each time.
 class PortSearch
 {
 public:
@@ -46,8 +73,8 @@ public:
     // The device a build named, and no other.
     static PortSearch pinned(std::string device);
 
-    // The device that is port 1 now; nothing when no serial port is present.
-    std::optional<std::string> find() const;
+    // Every device that may be port 1 now, in order. Nothing is opened while looking.
+    PortLook look() const;
     bool isPinned() const { return !m_pinned.empty(); }
 
 private:

@@ -8,13 +8,10 @@
 #include "bandplannotes.h"
 #include "cputime.h"
 #include "dialwindow.h"
-#include "pollworker.h"
-#include "posixserialline.h"
 #include "radiosimprocess.h"
 #include "rundisplay.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -36,8 +33,6 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -141,7 +136,6 @@ private slots:
     void jitteryRadioGivesAConstantPicture();
     void hangUpNeitherCrashesNorSpins();
     void pollingStartsWhenThePortAppears();
-    void findsPortOneAndFollowsItAcrossALoss();
     void endingSignalReleasesThePort_data();
     void endingSignalReleasesThePort();
 
@@ -157,9 +151,8 @@ private:
 
     QTemporaryDir m_dir;
     RadioSimProcess m_radio;
-    std::unique_ptr<PosixSerialLine> m_line;
-    std::unique_ptr<PollWorker> m_polling;
-    std::unique_ptr<DialWindow> m_window;
+    std::unique_ptr<DisplayProgram> m_display;
+    DialWindow* m_window = nullptr; // the display's
 };
 
 void TestEndToEnd::init()
@@ -168,17 +161,15 @@ void TestEndToEnd::init()
     const QString link = m_dir.filePath("radio");
     QVERIFY(m_radio.start(link, 5ms));
     startDisplay(PortSearch::pinned(QFile::encodeName(link).toStdString()));
-    QVERIFY(!m_window->openFailure());
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
     // The first answered tick replaces the texts the window was built with.
     QTRY_COMPARE_WITH_TIMEOUT(shown(*m_window), poweredOn, followLimitMs);
 }
 
 void TestEndToEnd::startDisplay(PortSearch port)
 {
-    m_line = std::make_unique<PosixSerialLine>(std::move(port));
-    m_polling = std::make_unique<PollWorker>(*m_line);
-    m_window = std::make_unique<DialWindow>(*m_line, *m_polling);
+    m_display = std::make_unique<DisplayProgram>(std::move(port));
+    m_window = &m_display->window;
     m_window->load();
     m_window->show();
 }
@@ -196,9 +187,8 @@ void TestEndToEnd::plugInRadioLater(const QString& link, const QPointer<QMessage
 
 void TestEndToEnd::cleanup()
 {
-    m_window.reset();
-    m_polling.reset();
-    m_line.reset();
+    m_window = nullptr;
+    m_display.reset();
     m_radio.stop();
 }
 
@@ -216,7 +206,7 @@ void TestEndToEnd::exitPromptly()
              qPrintable(QString::number(answered.count()) + " ms"));
     QVERIFY(!m_window->isVisible());
     QVERIFY(!m_window->face().pollTimer().enabled());
-    QVERIFY(!m_line->isOpen());
+    QVERIFY(!m_display->line.isOpen());
 }
 
 void TestEndToEnd::followsTheRadio_data()
@@ -384,7 +374,7 @@ void TestEndToEnd::pollingStartsWhenThePortAppears()
     cleanup();
     const QString link = m_dir.filePath("later");
     startDisplay(PortSearch::pinned(QFile::encodeName(link).toStdString()));
-    QVERIFY(m_window->openFailure());
+    QTRY_VERIFY(m_window->openFailure()); // the polling thread tries the port
     QPointer<QMessageBox> message;
     QTRY_VERIFY((message = m_window->findChild<QMessageBox*>()) != nullptr);
 
@@ -392,58 +382,6 @@ void TestEndToEnd::pollingStartsWhenThePortAppears()
     if (QTest::currentTestFailed())
         return;
     QVERIFY(!m_window->openFailure());
-    exitPromptly();
-}
-
-void TestEndToEnd::findsPortOneAndFollowsItAcrossALoss()
-{
-    cleanup();
-    // The machine's /dev as the display sees it, with no serial port at all to begin with.
-    const QString byId = m_dir.filePath("machine/dev/serial/by-id");
-    QVERIFY(QDir().mkpath(byId));
-    startDisplay(PortSearch::machine(QFile::encodeName(m_dir.filePath("machine")).toStdString()));
-    QVERIFY(m_window->openFailure() && m_window->openFailure()->noPortFound());
-    QPointer<QMessageBox> message;
-    QTRY_VERIFY((message = m_window->findChild<QMessageBox*>()) != nullptr);
-    QVERIFY(message->text().contains("No serial port"));
-
-    // The radio's USB lead plugged in: udev links it under by-id.
-    const QString radioLink = byId + "/usb-Radio_CAT-if00-port0";
-    plugInRadioLater(radioLink, message);
-    if (QTest::currentTestFailed())
-        return;
-    QTRY_COMPARE(m_window->portSummary(),
-                 "Port 1: " + QDir::cleanPath(radioLink) + ", radio answering");
-
-    // Another device ahead in the order appears while the radio is polled: never written to.
-    int master = -1;
-    int slave = -1;
-    QCOMPARE(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    const QString otherLink = byId + "/usb-Another_Adapter-if00-port0";
-    QVERIFY(QFile::link(QString::fromLatin1(::ptsname(master)), otherLink));
-    QVERIFY(m_radio.send("freq 7.040000"));
-    QTRY_VERIFY_WITH_TIMEOUT(shown(*m_window).startsWith("VFO A | 7.04000"), followLimitMs);
-    QTest::qWait(2500);
-    pollfd written{master, POLLIN, 0};
-    QCOMPARE(::poll(&written, 1, 0), 0);
-    QVERIFY(QFile::remove(otherLink));
-    ::close(slave);
-    ::close(master);
-
-    // The radio switched off: the loss is told, and what it said last stays on show.
-    const QString before = shown(*m_window);
-    QVERIFY(m_radio.send("hangup"));
-    QVERIFY(m_radio.waitForExit());
-    QTRY_VERIFY_WITH_TIMEOUT((message = m_window->findChild<QMessageBox*>()) != nullptr &&
-                                 message->isVisible(),
-                             reopenLimitMs);
-    QVERIFY2(message->text().contains("was lost"), qPrintable(message->text()));
-    QCOMPARE(shown(*m_window), before);
-
-    // Switched on again: polled again, and the message closes.
-    QVERIFY(m_radio.start(radioLink, 5ms));
-    QTRY_COMPARE_WITH_TIMEOUT(shown(*m_window), poweredOn, reopenLimitMs);
-    QTRY_VERIFY(message.isNull() || !message->isVisible());
     exitPromptly();
 }
 

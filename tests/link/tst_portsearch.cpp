@@ -2,10 +2,11 @@
 //
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// Which device is port 1: the search order over a temporary tree laid out like the machine's
-// /dev and /sys, and the line opening what it finds.
+// Which devices may be port 1, and in which order: the search over a temporary tree laid out like
+// the machine's /dev and /sys. Nothing is opened while looking, so the devices need only be
+// character devices; each stand-in is a link to a pseudo-terminal of its own, as a temporary tree
+// cannot hold device nodes and the search tells devices apart by where they lead.
 #include "portsearch.h"
-#include "posixserialline.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,28 +14,102 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Lays out `entries` below `root`: "dev/ttyUSB0" (a device node's stand-in), "dev/serial/by-id/x
-// -> ../../ttyUSB0" (a link) or "sys/class/tty/ttyS0/type = 4" (a file with that text).
-void layOut(const fs::path& root, const QStringList& entries)
+// Pseudo-terminals whose terminal ends stand in for serial devices, closed with the tree.
+class StandIns
+{
+public:
+    StandIns() = default;
+    StandIns(const StandIns&) = delete;
+    StandIns& operator=(const StandIns&) = delete;
+    ~StandIns()
+    {
+        for (const int fd : m_fds)
+            ::close(fd);
+    }
+
+    // The path of a character device no other stand-in leads to.
+    std::string next()
+    {
+        int master = -1;
+        int terminal = -1;
+        char name[256] = {};
+        if (::openpty(&master, &terminal, name, nullptr, nullptr) != 0)
+            qFatal("openpty failed");
+        m_fds.insert(m_fds.end(), {master, terminal});
+        return name;
+    }
+
+private:
+    std::vector<int> m_fds;
+};
+
+// Lays out `entries` below `root`, each one of
+//   "dev/ttyUSB0"                       a serial device's stand-in
+//   "dev/serial/by-id/x -> ../../ttyUSB0"  a link
+//   "sys/class/tty/ttyS0/type = 4"      a plain file with that text
+//   "dev/serial/by-id/x (folder)"       a folder
+//   "dev/serial/by-id/x (fifo)"         a named pipe
+void layOut(const fs::path& root, const QStringList& entries, StandIns& standIns)
 {
     for (const QString& entry : entries) {
         const QStringList link = entry.split(" -> ");
         const QStringList file = entry.split(" = ");
-        const fs::path path = root / (link.size() == 2 ? link[0] : file[0]).toStdString();
+        QString name = link.size() == 2 ? link[0] : file[0];
+        const bool folder = name.endsWith(" (folder)");
+        const bool fifo = name.endsWith(" (fifo)");
+        if (folder || fifo)
+            name.truncate(name.lastIndexOf(' '));
+        const fs::path path = root / name.toStdString();
         fs::create_directories(path.parent_path());
         if (link.size() == 2)
             fs::create_symlink(link[1].toStdString(), path);
+        else if (file.size() == 2)
+            std::ofstream(path) << file[1].toStdString();
+        else if (folder)
+            fs::create_directory(path);
+        else if (fifo)
+            QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
         else
-            std::ofstream(path) << (file.size() == 2 ? file[1].toStdString() : std::string());
+            fs::create_symlink(standIns.next(), path);
     }
+}
+
+QString errorName(int error)
+{
+    switch (error) {
+    case ENOTTY:
+        return "ENOTTY";
+    case ELOOP:
+        return "ELOOP";
+    case EACCES:
+        return "EACCES";
+    default:
+        return QString::number(error);
+    }
+}
+
+// A look in words below `root`: the devices, then "passed over" and each entry with its reason.
+QStringList described(const PortLook& look, const fs::path& root)
+{
+    const auto below = [&root](const std::string& path) {
+        return QString::fromStdString(fs::path(path).lexically_relative(root).string());
+    };
+    QStringList words;
+    for (const std::string& device : look.devices)
+        words << below(device);
+    for (const OpenFailure& entry : look.passedOver)
+        words << "passed over " + below(entry.device) + " " + errorName(entry.error);
+    return words;
 }
 
 } // namespace
@@ -44,106 +119,126 @@ class TestPortSearch : public QObject
     Q_OBJECT
 
 private slots:
-    void findsPortOne_data();
-    void findsPortOne();
-    void lineOpensWhatItFinds();
+    void looksForPortOne_data();
+    void looksForPortOne();
+    void pinnedBuildLooksNowhereElse();
 };
 
-void TestPortSearch::findsPortOne_data()
+void TestPortSearch::looksForPortOne_data()
 {
     QTest::addColumn<QStringList>("tree");
-    QTest::addColumn<QString>("portOne"); // below the root; empty for none
+    QTest::addColumn<QStringList>("look"); // as described(); every path below the root
+    QTest::addColumn<bool>("named");
 
     const QString radio = "dev/serial/by-id/usb-Radio_CAT-if00-port0 -> ../../ttyUSB1";
-    QTest::newRow("nothing") << QStringList{"dev/tty0", "dev/ttyS"} << "";
-    QTest::newRow("by-id only") << QStringList{"dev/ttyUSB1", radio}
-                                << "dev/serial/by-id/usb-Radio_CAT-if00-port0";
+    const QString radioId = "dev/serial/by-id/usb-Radio_CAT-if00-port0";
+    QTest::newRow("nothing") << QStringList{"dev/tty0", "dev/ttyS"} << QStringList{} << false;
+    QTest::newRow("by-id only, not again as its ttyUSB")
+        << QStringList{"dev/ttyUSB1", radio} << QStringList{radioId} << false;
     QTest::newRow("by-id in name order")
         << QStringList{"dev/ttyUSB1", "dev/ttyACM0", radio,
-                       "dev/serial/by-id/usb-Radio_CAT-if01-port0 -> ../../ttyACM0"}
-        << "dev/serial/by-id/usb-Radio_CAT-if00-port0";
-    QTest::newRow("by-path only")
-        << QStringList{"dev/ttyUSB0", "dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0 -> "
-                                      "../../ttyUSB0"}
-        << "dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0";
+                       "dev/serial/by-id/usb-Arduino_Keyer-if00 -> ../../ttyACM0"}
+        << QStringList{"dev/serial/by-id/usb-Arduino_Keyer-if00", radioId} << false;
     QTest::newRow("by-id and by-path to one device")
         << QStringList{"dev/ttyUSB1", radio, "dev/serial/by-path/pci-usb-0:1 -> ../../ttyUSB1"}
-        << "dev/serial/by-id/usb-Radio_CAT-if00-port0";
+        << QStringList{radioId} << false;
+    QTest::newRow("every place, in order")
+        << QStringList{"dev/ttyS1",
+                       "sys/class/tty/ttyS1/type = 4",
+                       "dev/ttyACM0",
+                       "dev/ttyUSB3",
+                       "dev/ttyUSB0",
+                       "dev/ttyUSB1",
+                       "dev/ttyUSB2",
+                       radio,
+                       "dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0 -> ../../ttyUSB2",
+                       "dev/serial/by-path/pci-0000:00:14.0-usb-0:1:1.0-port0 -> ../../ttyUSB3"}
+        << QStringList{radioId,
+                       "dev/serial/by-path/pci-0000:00:14.0-usb-0:1:1.0-port0",
+                       "dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0",
+                       "dev/ttyUSB0",
+                       "dev/ttyACM0",
+                       "dev/ttyS1"}
+        << false;
+    QTest::newRow("udev's link while it is being made")
+        << QStringList{"dev/ttyUSB1",
+                       "dev/serial/by-id/.#usb-Radio_CAT-if00-port0a1b2 -> ../../ttyUSB1"}
+        << QStringList{"dev/ttyUSB1"} << false;
     QTest::newRow("dangling by-id link")
         << QStringList{"dev/serial/by-id/usb-Gone-if00 -> ../../ttyUSB7", "dev/ttyACM0"}
-        << "dev/ttyACM0";
+        << QStringList{"dev/ttyACM0"} << false;
     QTest::newRow("ttyUSB by number, not by name")
-        << QStringList{"dev/ttyUSB10", "dev/ttyUSB2", "dev/ttyUSBx", "dev/ttyACM0"}
-        << "dev/ttyUSB2";
-    QTest::newRow("ttyACM without udev")
-        << QStringList{"dev/ttyACM3", "dev/ttyACM1"} << "dev/ttyACM1";
-    QTest::newRow("ttyS without hardware")
-        << QStringList{"dev/ttyS0", "dev/ttyS1", "sys/class/tty/ttyS0/type = 0",
-                       "sys/class/tty/ttyS1/type = 0\n"}
-        << "";
-    QTest::newRow("ttyS with hardware") << QStringList{"dev/ttyS0",
-                                                       "dev/ttyS1",
-                                                       "dev/ttyS12",
-                                                       "sys/class/tty/ttyS0/type = 0",
-                                                       "sys/class/tty/ttyS1/type = 4\n",
-                                                       "sys/class/tty/ttyS12/type = 4\n"}
-                                        << "dev/ttyS1";
-    QTest::newRow("ttyS with no kernel entry") << QStringList{"dev/ttyS0"} << "";
-    QTest::newRow("USB before the built-in port")
-        << QStringList{"dev/ttyS0", "sys/class/tty/ttyS0/type = 4", "dev/ttyUSB0"} << "dev/ttyUSB0";
+        << QStringList{"dev/ttyUSB10", "dev/ttyUSB2", "dev/ttyUSBx"}
+        << QStringList{"dev/ttyUSB2", "dev/ttyUSB10"} << false;
+    QTest::newRow("ttyS with and without hardware")
+        << QStringList{"dev/ttyS0",
+                       "dev/ttyS1",
+                       "dev/ttyS12",
+                       "dev/ttyS2",
+                       "dev/ttyS3",
+                       "sys/class/tty/ttyS0/type = 0",
+                       "sys/class/tty/ttyS1/type = 4\n",
+                       "sys/class/tty/ttyS12/type = 4\n",
+                       "sys/class/tty/ttyS3/type = unknown"}
+        << QStringList{"dev/ttyS1", "dev/ttyS12"} << false;
+
+    // The operator's name for the radio, made by a udev rule as a link beside the device.
+    QTest::newRow("ttyCAT present: it alone")
+        << QStringList{"dev/ttyUSB0", "dev/ttyUSB1", "dev/ttyCAT -> ttyUSB1",
+                       "dev/serial/by-id/usb-Arduino_Keyer-if00 -> ../../ttyUSB0", radio}
+        << QStringList{"dev/ttyCAT"} << true;
+    QTest::newRow("ttyCAT dangling: the search order")
+        << QStringList{"dev/ttyCAT -> ttyUSB1", "dev/ttyUSB0"} << QStringList{"dev/ttyUSB0"}
+        << false;
+    QTest::newRow("ttyCAT no terminal: told, and nothing else taken")
+        << QStringList{"dev/ttyCAT = ", "dev/ttyUSB0"}
+        << QStringList{"passed over dev/ttyCAT ENOTTY"} << true;
+
+    // Entries ahead of the radio that cannot be serial ports: never opened, but told of.
+    const QString ahead = "dev/serial/by-id/usb-Arduino_Keyer-if00";
+    const struct
+    {
+        const char* row;
+        QString entry;
+        const char* error;
+    } unusable[] = {
+        {"folder", ahead + " (folder)", "ENOTTY"},
+        {"FIFO", ahead + " (fifo)", "ENOTTY"},
+        {"plain file", ahead + " = ", "ENOTTY"},
+        {"link loop", ahead + " -> " + ahead.section('/', -1), "ELOOP"},
+    };
+    for (const auto& [row, entry, error] : unusable) {
+        QTest::addRow("%s ahead of the radio", row)
+            << QStringList{"dev/ttyUSB1", radio, entry}
+            << QStringList{radioId, "passed over " + ahead + " " + error} << false;
+    }
+    QTest::newRow("plain file named like a device")
+        << QStringList{"dev/ttyUSB0 = ", "dev/ttyUSB1"}
+        << QStringList{"dev/ttyUSB1", "passed over dev/ttyUSB0 ENOTTY"} << false;
 }
 
-void TestPortSearch::findsPortOne()
+void TestPortSearch::looksForPortOne()
 {
     QFETCH(QStringList, tree);
-    QFETCH(QString, portOne);
+    QFETCH(QStringList, look);
+    QFETCH(bool, named);
 
     QTemporaryDir root;
     QVERIFY(root.isValid());
     const fs::path top = root.path().toStdString();
-    layOut(top, tree);
-    const auto found = PortSearch::machine(top).find();
-    QCOMPARE(QString::fromStdString(found.value_or("")),
-             portOne.isEmpty() ? QString()
-                               : QString::fromStdString((top / portOne.toStdString()).string()));
+    StandIns standIns;
+    layOut(top, tree, standIns);
+    const PortLook found = PortSearch::machine(top).look();
+    QCOMPARE(described(found, top), look);
+    QCOMPARE(found.named, named);
 }
 
-void TestPortSearch::lineOpensWhatItFinds()
+void TestPortSearch::pinnedBuildLooksNowhereElse()
 {
-    QTemporaryDir root;
-    QVERIFY(root.isValid());
-    const fs::path top = root.path().toStdString();
-    // A build that names its device gets that one, present or not.
-    QCOMPARE(PortSearch::pinned("/dev/ttyUSB9").find(), std::optional<std::string>("/dev/ttyUSB9"));
-
-    PosixSerialLine line(PortSearch::machine(top));
-    const auto nothing = line.open();
-    QVERIFY(nothing);
-    QVERIFY(nothing->noPortFound());
-    QVERIFY(!line.isOpen());
-
-    // A radio's USB port, linked under by-id as udev does: opened by that name, looked for anew.
-    int master = -1;
-    int slave = -1;
-    QCOMPARE(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    const std::string byId = (top / "dev/serial/by-id/usb-Radio_CAT-if00-port0").string();
-    layOut(top, {QString::fromStdString(byId.substr(top.string().size() + 1)) + " -> " +
-                 QString::fromLatin1(::ptsname(master))});
-    QVERIFY(!line.open());
-    QVERIFY(line.isOpen());
-    QCOMPARE(line.device(), byId);
-    line.close();
-    QCOMPARE(line.device(), byId); // still says which device it was
-    ::close(slave);
-    ::close(master);
-
-    // Something present that is no serial port.
-    layOut(top, {"dev/ttyUSB0"});
-    fs::remove(byId);
-    const auto notATerminal = line.open();
-    QVERIFY(notATerminal);
-    QCOMPARE(notATerminal->device, (top / "dev/ttyUSB0").string());
-    QCOMPARE(notATerminal->error, ENOTTY);
+    // The build's choice stands, present or not, and no other device is worth a word.
+    const PortSearch pinned = PortSearch::pinned("/dev/ttyUSB9");
+    QVERIFY(pinned.isPinned());
+    QCOMPARE(pinned.look(), (PortLook{{"/dev/ttyUSB9"}, {}, true}));
 }
 
 QTEST_GUILESS_MAIN(TestPortSearch)

@@ -5,9 +5,6 @@
 // Runs the display in a real window on an X server (the test runs it under Xvfb) against a
 // silent radio on a pseudo-terminal: the window must map with its title and client size, and
 // Exit must end the program with status 0.
-#include "dialwindow.h"
-#include "pollworker.h"
-#include "posixserialline.h"
 #include "rundisplay.h"
 
 #include <QApplication>
@@ -61,7 +58,14 @@ int main(int argc, char* argv[])
         check(window.windowHandle()->title() == QLatin1String("Transceiver Frequency Display"),
               "title");
         check(window.windowHandle()->geometry().size() == QSize(736, 463), "client size 736 x 463");
-        check(!window.openFailure().has_value(), "port opened");
+        // The polling thread opens the port; the window hears of it.
+        check(QTest::qWaitFor(
+                  [&window] {
+                      return window.portSummary().contains(
+                          QLatin1String(", waiting for the radio"));
+                  },
+                  5000),
+              "port opened");
         QTest::qWait(350); // a few silent ticks
         QTest::mouseClick(window.findChild<QPushButton*>("Command1"), Qt::LeftButton);
     });
