@@ -2,8 +2,9 @@
 #
 # SPDX-License-Identifier: GPL-2.0-or-later
 
-# What the project's programs that are not installed share: benchmarks, the demo and the
-# generators. The paths one program needs of another are written here once.
+# What the project's programs that are not installed share: the tests, benchmarks, fuzz targets,
+# the simulator, the demo and the generators. The paths one program needs of another are written
+# here once.
 
 # Where the demo display looks for the simulator's end of the pseudo-terminal, and where
 # whatever starts the two together puts it.

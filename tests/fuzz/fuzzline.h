@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -32,15 +31,15 @@
 }
 
 // Every well-formed reply that lay in the receive buffer between two discards, where an exchange
-// could have read it: "FR"+digit+";", "FA"/"FB"+11 digits+";", "MD"+digit+";". A reply cut by a
-// discard is not one.
+// could have read it: "FR"+digit+";", "FA"/"FB"+11 digits+";", "MD"+digit or capital letter+";".
+// A reply cut by a discard is not one.
 struct SeenReplies
 {
-    bool vfoA = false;         // "FR0;"
-    bool vfoB = false;         // "FR" and any other digit
-    std::set<long> frequencyA; // hertz modulo 10^8 of each "FA" reply: what the readout can show
-    std::set<long> frequencyB; // the same for "FB"
-    std::bitset<10> modeCodes; // the digit of each "MD" reply
+    bool vfoA = false;              // "FR0;"
+    bool vfoB = false;              // "FR" and any other digit
+    std::set<long long> frequencyA; // hertz of each "FA" reply, all eleven digits
+    std::set<long long> frequencyB; // the same for "FB"
+    std::set<char> modeCodes;       // the character of each "MD" reply
 
     static constexpr std::size_t longest = 14;
 
@@ -49,15 +48,15 @@ struct SeenReplies
     {
         for (std::size_t at = from; at + 4 <= text.size(); ++at) {
             const std::string_view rest = text.substr(at);
-            if (isShortReply(rest, "FR")) {
+            if (isShortReply(rest, "FR") && isDigit(rest[2])) {
                 (rest[2] == '0' ? vfoA : vfoB) = true;
-            } else if (isShortReply(rest, "MD")) {
-                modeCodes.set(static_cast<std::size_t>(rest[2] - '0'));
+            } else if (isShortReply(rest, "MD") && (isDigit(rest[2]) || isCapital(rest[2]))) {
+                modeCodes.insert(rest[2]);
             } else if (rest.size() >= longest && rest[0] == 'F' &&
                        (rest[1] == 'A' || rest[1] == 'B') && allDigits(rest.substr(2, 11)) &&
                        rest[13] == ';') {
-                long hertz = 0;
-                for (char c : rest.substr(5, 8))
+                long long hertz = 0;
+                for (char c : rest.substr(2, 11))
                     hertz = hertz * 10 + (c - '0');
                 (rest[1] == 'A' ? frequencyA : frequencyB).insert(hertz);
             }
@@ -65,13 +64,16 @@ struct SeenReplies
     }
 
 private:
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    static bool isCapital(char c) { return c >= 'A' && c <= 'Z'; }
     static bool allDigits(std::string_view text)
     {
-        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return std::all_of(text.begin(), text.end(), isDigit);
     }
+    // Two letters, one character, ";".
     static bool isShortReply(std::string_view text, std::string_view letters)
     {
-        return text.substr(0, 2) == letters && allDigits(text.substr(2, 1)) && text[3] == ';';
+        return text.substr(0, 2) == letters && text[3] == ';';
     }
 };
 
@@ -108,7 +110,7 @@ public:
     bool drained() const { return m_next == m_chunks.size(); }
     const SeenReplies& seen() const { return m_seen; }
 
-    std::optional<OpenFailure> open() override { return std::nullopt; }
+    std::optional<OpenFailure> open(const std::string&) override { return std::nullopt; }
     void close() override {}
     bool isOpen() const override { return true; }
     bool isLost() const override { return false; }
