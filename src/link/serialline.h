@@ -20,14 +20,6 @@ inline bool meansDeviceGone(int error)
     return error == ENOENT || error == EIO || error == ENXIO || error == ENODEV;
 }
 
-// Errors that say this device cannot be the radio's line now, while another might: it is held
-// by another program, the user may not open it, or it is no terminal at all. The search passes
-// over such a device to the next one.
-inline bool meansTryTheNext(int error)
-{
-    return error == EBUSY || error == EACCES || error == EPERM || error == ENOTTY || error == ELOOP;
-}
-
 // Why a device could not be port 1: opening it failed, or the search passed over it.
 struct OpenFailure
 {
