@@ -135,34 +135,17 @@ void DialWindow::listenToThePolling()
     // handled as the event loop comes round, never inside the step that told it.
     constexpr auto queued = Qt::QueuedConnection;
     connect(&m_news, &PollNews::answered, this, &DialWindow::applyAnswers, queued);
-    connect(
-        &m_news, &PollNews::opened, this,
-        [this](const std::string& device, const std::vector<OpenFailure>& passedOver) {
-            m_portStatus.opened(device, passedOver);
+    // Each piece of news about the port goes into the status, which is then shown.
+    const auto toStatus = [this](auto update) {
+        return [this, update](const auto&... news) {
+            (m_portStatus.*update)(news...);
             showPortStatus();
-        },
-        queued);
-    connect(
-        &m_news, &PollNews::failed, this,
-        [this](const OpenFailure& failure) {
-            m_portStatus.failed(failure);
-            showPortStatus();
-        },
-        queued);
-    connect(
-        &m_news, &PollNews::lost, this,
-        [this](const std::string& device, bool waitingForIt) {
-            m_portStatus.lost(device, waitingForIt);
-            showPortStatus();
-        },
-        queued);
-    connect(
-        &m_news, &PollNews::heard, this,
-        [this](const RadioHearing& hearing) {
-            m_portStatus.heard(hearing);
-            showPortStatus();
-        },
-        queued);
+        };
+    };
+    connect(&m_news, &PollNews::opened, this, toStatus(&PortStatus::opened), queued);
+    connect(&m_news, &PollNews::failed, this, toStatus(&PortStatus::failed), queued);
+    connect(&m_news, &PollNews::lost, this, toStatus(&PortStatus::lost), queued);
+    connect(&m_news, &PollNews::heard, this, toStatus(&PortStatus::heard), queued);
 }
 
 void DialWindow::load()

@@ -137,6 +137,19 @@ void runFor(Poller& poller, SteppedClock& clock, std::chrono::milliseconds span)
         clock.now = std::max(clock.now, std::min(poller.step(), end));
 }
 
+// A poller on a scripted line whose one device the search always finds.
+struct ScriptedPoller
+{
+    ScriptedLine line;
+    SteppedClock clock;
+    PollRecorder recorder;
+    Poller poller{line,
+                  [] {
+                      return PortLook{{"/dev/fake"}, {}, false};
+                  },
+                  recorder, 100ms, clock.clocks()};
+};
+
 } // namespace
 
 class TestPoller : public QObject
@@ -278,15 +291,10 @@ void TestPoller::answersAreShownAnewAfterAReopen()
 
 void TestPoller::frequencyGoesOverBeforeTheModeAnswers()
 {
-    ScriptedLine line;
-    SteppedClock clock;
-    PollRecorder recorder;
-    Poller poller(
-        line,
-        [] {
-            return PortLook{{"/dev/fake"}, {}, false};
-        },
-        recorder, 100ms, clock.clocks());
+    ScriptedPoller scripted;
+    ScriptedLine& line = scripted.line;
+    PollRecorder& recorder = scripted.recorder;
+    Poller& poller = scripted.poller;
     line.answer("FR0;");
     line.answer("FA00014070000;");
     line.answer("MD3;", 15000); // a radio slow to give its mode
@@ -322,15 +330,10 @@ void TestPoller::hearingIsToldAfterAGrace()
 {
     QFETCH(QStringList, ticks);
     QFETCH(QStringList, told);
-    ScriptedLine line;
-    SteppedClock clock;
-    PollRecorder recorder;
-    Poller poller(
-        line,
-        [] {
-            return PortLook{{"/dev/fake"}, {}, false};
-        },
-        recorder, 100ms, clock.clocks());
+    ScriptedPoller scripted;
+    ScriptedLine& line = scripted.line;
+    PollRecorder& recorder = scripted.recorder;
+    Poller& poller = scripted.poller;
     for (const QString& tick : ticks) {
         for (const QString& reply : tick.split('|')) {
             if (reply == "-")
@@ -339,22 +342,17 @@ void TestPoller::hearingIsToldAfterAGrace()
                 line.answer(reply.toStdString());
         }
     }
-    runFor(poller, clock, std::chrono::milliseconds(100 * ticks.size()));
+    runFor(poller, scripted.clock, std::chrono::milliseconds(100 * ticks.size()));
     QStringList heard = recorder.events().filter(QRegularExpression("^heard"));
     QCOMPARE(heard, told);
 }
 
 void TestPoller::stopEndsAtOnceAndTellsNothing()
 {
-    ScriptedLine line;
-    SteppedClock clock;
-    PollRecorder recorder;
-    Poller poller(
-        line,
-        [] {
-            return PortLook{{"/dev/fake"}, {}, false};
-        },
-        recorder, 100ms, clock.clocks());
+    ScriptedPoller scripted;
+    ScriptedLine& line = scripted.line;
+    PollRecorder& recorder = scripted.recorder;
+    Poller& poller = scripted.poller;
     line.answer("FR0;");
     line.onCall = [&](const std::string& call) {
         if (call == "write FA;")
