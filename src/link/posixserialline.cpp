@@ -28,12 +28,6 @@ constexpr auto writeLimit = 100ms;
 // Pause between polls once the device has woken the wait without the reply being complete.
 constexpr auto shortReplyPause = 1ms;
 
-// Errors that mean the device itself is gone, not that one call failed.
-bool meansDeviceGone(int error)
-{
-    return error == EIO || error == ENXIO || error == ENODEV;
-}
-
 timespec toTimespec(std::chrono::nanoseconds span)
 {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(span);
@@ -71,6 +65,16 @@ int claimExclusively(int fd)
     return 0;
 }
 
+// Gives the device back as it was found: its settings, then the exclusive flag, which the
+// terminal keeps past our descriptor, then the descriptor with its lock. A device that has gone
+// away refuses the first two quietly.
+void release(int fd, const termios& found)
+{
+    ::tcsetattr(fd, TCSANOW, &found);
+    ::ioctl(fd, TIOCNXCL);
+    ::close(fd);
+}
+
 bool hasRadioSettings(const termios& settings)
 {
     return ::cfgetispeed(&settings) == B9600 && ::cfgetospeed(&settings) == B9600 &&
@@ -79,8 +83,8 @@ bool hasRadioSettings(const termios& settings)
 
 } // namespace
 
-PosixSerialLine::PosixSerialLine(PortSearch search)
-    : m_search(std::move(search)), m_interruptFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+PosixSerialLine::PosixSerialLine(std::string device)
+    : m_defaultDevice(std::move(device)), m_interruptFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {}
 
 PosixSerialLine::~PosixSerialLine()
@@ -104,18 +108,12 @@ void PosixSerialLine::resumeWaits()
     m_interrupted = false;
 }
 
-std::optional<OpenFailure> PosixSerialLine::open()
+std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
 {
     close();
-    const std::optional<std::string> found = m_search.find();
-    if (!found) {
-        m_device.clear();
-        return OpenFailure{{}, ENOENT, "no serial port found"};
-    }
-    m_device = *found;
-    const auto failure = [this](int error) {
-        return OpenFailure{m_device, error, m_device + ": " + std::strerror(error)};
-    };
+    m_device = device;
+    m_answerTimes.clear(); // another device, perhaps another radio
+    const auto failure = [this](int error) { return OpenFailure{m_device, error}; };
 
     const int fd = ::open(m_device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -123,11 +121,14 @@ std::optional<OpenFailure> PosixSerialLine::open()
 
     termios settings{};
     int error = 0;
-    if (::tcgetattr(fd, &settings) != 0) {
+    bool claimed = false;
+    if (::tcgetattr(fd, &m_found) != 0) {
         error = errno; // ENOTTY: not a serial device at all
     } else if (const int claim = claimExclusively(fd); claim != 0) {
-        error = claim;
+        error = claim; // held by another program, whose settings are left alone
     } else {
+        claimed = true;
+        settings = m_found;
         makeRadioSettings(settings);
         if (::tcsetattr(fd, TCSANOW, &settings) != 0 || ::tcgetattr(fd, &settings) != 0)
             error = errno;
@@ -135,7 +136,10 @@ std::optional<OpenFailure> PosixSerialLine::open()
             error = EINVAL; // the driver took only part of the settings
     }
     if (error != 0) {
-        ::close(fd);
+        if (claimed)
+            release(fd, m_found);
+        else
+            ::close(fd);
         return failure(error);
     }
 
@@ -150,15 +154,14 @@ std::optional<OpenFailure> PosixSerialLine::open()
 
 void PosixSerialLine::close()
 {
-    if (m_fd >= 0) {
-        // The terminal keeps its exclusive flag past our descriptor; let the next program in.
-        ::ioctl(m_fd, TIOCNXCL);
-        ::close(m_fd);
-    }
+    if (m_fd >= 0)
+        release(m_fd, m_found);
     m_fd = -1;
     m_dead = false;
     m_vmin = -1;
     m_rtsRaised = false;
+    m_received.clear();
+    m_justCounted = false;
 }
 
 void PosixSerialLine::noteFailure(int error)
@@ -182,16 +185,21 @@ void PosixSerialLine::raiseRts()
 
 void PosixSerialLine::discardInput()
 {
+    m_received.clear();
+    m_justCounted = false;
     if (usable() && ::tcflush(m_fd, TCIFLUSH) != 0)
         noteFailure(errno);
 }
 
 void PosixSerialLine::write(std::string_view text)
 {
+    m_justCounted = false;
     m_wokeReadable = false;
     m_throttled = false;
-    m_reply = Reply::NotStarted;
-    m_lastCount = 0;
+    m_measuring = false;
+    m_sleptUntil = {};
+    m_wanted = 0;
+    m_command.assign(text);
     const auto deadline = Clock::now() + writeLimit;
     while (usable() && !text.empty()) {
         const ssize_t sent = ::write(m_fd, text.data(), text.size());
@@ -211,36 +219,23 @@ void PosixSerialLine::write(std::string_view text)
     }
     // The reply wait's polls are counted from here.
     m_writtenAt = Clock::now();
+    const AnswerTime* known = answerTimeOf(m_command);
+    if (known && m_writtenAt < known->trustedUntil) {
+        m_reply = Reply::Expected;
+        m_expectedAt = m_writtenAt + known->complete;
+    } else {
+        m_reply = Reply::NotStarted;
+        m_measuring = true;
+    }
 }
 
-int PosixSerialLine::count()
+void PosixSerialLine::drain()
 {
-    if (!usable())
-        return 0;
-    int waiting = 0;
-    if (::ioctl(m_fd, FIONREAD, &waiting) != 0) {
-        noteFailure(errno);
-        waiting = 0;
-    }
-    if (m_wokeReadable) {
-        // The device said the reply was complete but it is not (another reader, or a driver
-        // that wakes early): pause between the remaining polls instead of spinning.
-        m_wokeReadable = false;
-        if (waiting < m_wakeMinimum)
-            m_throttled = true;
-    }
-    m_lastCount = usable() ? waiting : 0;
-    return m_lastCount;
-}
-
-std::string PosixSerialLine::read()
-{
-    std::string all;
     char chunk[256];
     while (usable()) {
         const ssize_t got = ::read(m_fd, chunk, sizeof chunk);
         if (got > 0) {
-            all.append(chunk, static_cast<std::size_t>(got));
+            m_received.append(chunk, static_cast<std::size_t>(got));
             // A short read took everything that was waiting; no second call needed.
             if (static_cast<std::size_t>(got) < sizeof chunk)
                 break;
@@ -254,17 +249,57 @@ std::string PosixSerialLine::read()
             noteFailure(errno);
         break;
     }
-    return all;
+}
+
+int PosixSerialLine::count()
+{
+    drain();
+    if (!usable())
+        return 0;
+    // The read that follows hands over what this count has just taken from the device.
+    m_justCounted = true;
+    if (m_wokeReadable) {
+        // The device said the reply was complete but it is not (another reader, or a driver
+        // that wakes early): pause between the remaining polls instead of spinning.
+        m_wokeReadable = false;
+        if (held() < m_wakeMinimum)
+            m_throttled = true;
+    }
+    if (m_measuring && m_wanted > 0 && held() >= m_wanted)
+        noteReplyComplete();
+    return held();
+}
+
+std::string PosixSerialLine::read()
+{
+    if (!std::exchange(m_justCounted, false))
+        drain();
+    if (!usable())
+        m_received.clear();
+    return std::exchange(m_received, {});
 }
 
 long PosixSerialLine::awaitPoll(long next, long last, int minimumCount)
+{
+    m_justCounted = false;
+    m_wanted = minimumCount;
+    const long due = nextPoll(next, last, minimumCount);
+    if (due >= last) {
+        // The radio did not answer in time: how long it takes is unknown again.
+        std::erase_if(m_answerTimes,
+                      [this](const AnswerTime& known) { return known.command == m_command; });
+    }
+    return due;
+}
+
+long PosixSerialLine::nextPoll(long next, long last, int minimumCount)
 {
     if (!usable())
         return last; // a dead line times out at once; the tick timer paces the retries
 
     const long dueNow = duePoll(Clock::now());
-    if (dueNow >= next)
-        return dueNow;
+    if (dueNow >= last || held() >= minimumCount)
+        return std::max(next, dueNow);
 
     if (m_throttled) {
         sleepOnDevice(0, std::min(Clock::now() + shortReplyPause, dueTime(last)));
@@ -272,6 +307,16 @@ long PosixSerialLine::awaitPoll(long next, long last, int minimumCount)
     }
 
     switch (m_reply) {
+    case Reply::Expected:
+        return sleepToExpectedReply(next, last);
+    case Reply::Checked:
+        // Later than it was: one slow answer, or a radio that has become slower. The next wait
+        // measures afresh; this one, having slept once too short, measures nothing.
+        if (AnswerTime* known = answerTimeOf(m_command))
+            known->trustedUntil = Clock::now();
+        if (held() > 0)
+            return sleepThroughReply(next, last, minimumCount);
+        return waitForFirstCharacter(next, last);
     case Reply::NotStarted:
         return waitForFirstCharacter(next, last);
     case Reply::Arriving:
@@ -280,6 +325,17 @@ long PosixSerialLine::awaitPoll(long next, long last, int minimumCount)
         break;
     }
     return waitForWholeReply(next, last, minimumCount);
+}
+
+long PosixSerialLine::sleepToExpectedReply(long next, long last)
+{
+    // Nothing is watched but a hang-up and an interruption: the characters arriving meanwhile
+    // wake no one.
+    m_reply = Reply::Checked;
+    sleepOnDevice(0, std::min(m_expectedAt, dueTime(last)));
+    if (!usable())
+        return last;
+    return std::max(next, duePoll(Clock::now()));
 }
 
 long PosixSerialLine::waitForFirstCharacter(long next, long last)
@@ -299,9 +355,10 @@ long PosixSerialLine::waitForFirstCharacter(long next, long last)
 long PosixSerialLine::sleepThroughReply(long next, long last, int minimumCount)
 {
     m_reply = Reply::Late;
-    const int missing = minimumCount - m_lastCount;
+    const int missing = minimumCount - held();
     if (missing > 0) {
         const auto complete = Clock::now() + missing * characterTime + arrivalMargin;
+        m_sleptUntil = complete;
         sleepOnDevice(0, std::min(complete, dueTime(last)));
         if (!usable())
             return last;
@@ -311,8 +368,10 @@ long PosixSerialLine::sleepThroughReply(long next, long last, int minimumCount)
 
 long PosixSerialLine::waitForWholeReply(long next, long last, int minimumCount)
 {
-    // The radio is slower than the line: let the kernel watch the reply grow.
-    setMinimumCharacters(minimumCount);
+    // The radio is slower than the line: let the kernel watch the reply grow. It holds only
+    // what the count has not taken yet.
+    m_sleptUntil = {};
+    setMinimumCharacters(minimumCount - held());
     const bool readable = usable() && sleepOnDevice(POLLIN, dueTime(last));
     if (!usable())
         return last;
@@ -322,6 +381,36 @@ long PosixSerialLine::waitForWholeReply(long next, long last, int minimumCount)
     m_wokeReadable = true;
     m_wakeMinimum = minimumCount;
     return std::max(next, dueAfter);
+}
+
+PosixSerialLine::AnswerTime* PosixSerialLine::answerTimeOf(std::string_view command)
+{
+    const auto known =
+        std::find_if(m_answerTimes.begin(), m_answerTimes.end(),
+                     [command](const AnswerTime& t) { return t.command == command; });
+    return known == m_answerTimes.end() ? nullptr : &*known;
+}
+
+void PosixSerialLine::noteReplyComplete()
+{
+    m_measuring = false;
+    const Clock::time_point now = Clock::now();
+    // Sleeping through the reply ended a little after the moment it was due to be whole, as
+    // late as this thread was woken; that lateness would come again on the sleep to it.
+    const Clock::duration complete =
+        (m_sleptUntil != Clock::time_point{} ? std::min(now, m_sleptUntil) : now) - m_writtenAt;
+    AnswerTime* known = answerTimeOf(m_command);
+    if (!known) {
+        if (m_answerTimes.size() == rememberedCommands)
+            m_answerTimes.erase(m_answerTimes.begin());
+        // Not trusted until a second measurement agrees.
+        m_answerTimes.push_back(AnswerTime{m_command, complete, now});
+        return;
+    }
+    const bool agrees =
+        complete - known->complete <= agreement && known->complete - complete <= agreement;
+    known->complete = complete;
+    known->trustedUntil = agrees ? now + remeasureAfter : now;
 }
 
 bool PosixSerialLine::sleepOnDevice(short events, Clock::time_point deadline)

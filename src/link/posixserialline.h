@@ -4,7 +4,6 @@
 
 #pragma once
 
-#include "portsearch.h"
 #include "serialline.h"
 
 #include <atomic>
@@ -13,18 +12,28 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <termios.h>
 
 // Port 1 on a POSIX system: a tty device opened raw at 9600 bit/s, 8N1, no flow control. Which
-// device that is, is found anew at every open (PortSearch).
+// device that is, the poller decides (PortSearch); the line opens what it is given. The settings
+// the device had before are put back when the line closes, so another program that shares the
+// device (a GPS daemon, a keyer's terminal) finds it as it left it.
 //
 // Every operation is non-blocking, so the reply wait alone decides how time passes, and it never
-// spins on the receive count. It sleeps in the kernel until the reply's first character arrives,
-// then sleeps through the time the rest of the reply needs on the line at 9600 bit/s, and only if
-// the reply is still short after that waits until the terminal reports the whole of it (it is
-// readable only once VMIN characters wait). Waking for each character instead would cost a task
-// switch per character, most of what an answering radio costs.
+// spins on the receive count. The count reads what has arrived (a read tells how much there is as
+// well as FIONREAD would), and the read after it hands that over without asking the device again.
+//
+// Each wake-up of the waiting thread costs more than anything else an answering radio costs, so
+// the wait wakes as few times as it can. Waking for each character (VMIN at the reply's length)
+// would cost a task switch per character. Instead the line remembers, for each command, how long
+// after it the radio's reply was complete, and sleeps straight to that moment: one wake-up per
+// exchange. When it does not know yet (a new command, a re-measurement every few seconds so that
+// a radio that became quicker is noticed, a reply that came late), it sleeps until the reply's
+// first character arrives, then through the time the rest needs at 9600 bit/s, and only if the
+// reply is still short after that until the terminal reports the whole of it (readable only once
+// VMIN characters wait).
 //
 // A device that goes away while open (USB adapter pulled, pseudo-terminal master closed) makes
 // the line lost: from then on the count reads 0, writes go nowhere and every wait ends at once,
@@ -32,16 +41,15 @@
 class PosixSerialLine final : public SerialLine
 {
 public:
-    explicit PosixSerialLine(PortSearch search);
-    // Port 1 on this device alone.
-    explicit PosixSerialLine(std::string device)
-        : PosixSerialLine(PortSearch::pinned(std::move(device)))
-    {}
+    // `device`: what open() with no argument opens, for programs that know their device.
+    explicit PosixSerialLine(std::string device = {});
     ~PosixSerialLine() override;
     PosixSerialLine(const PosixSerialLine&) = delete;
     PosixSerialLine& operator=(const PosixSerialLine&) = delete;
 
-    [[nodiscard]] std::optional<OpenFailure> open() override;
+    [[nodiscard]] std::optional<OpenFailure> open(const std::string& device) override;
+    // Opens the device given at construction.
+    [[nodiscard]] std::optional<OpenFailure> open() { return open(m_defaultDevice); }
     void close() override;
     void raiseRts() override;
     void discardInput() override;
@@ -64,39 +72,82 @@ private:
     static constexpr std::chrono::microseconds pollInterval{10};
     // Sleeping through the rest of a reply ends this long after its last character is due.
     static constexpr std::chrono::microseconds arrivalMargin{100};
+    // A remembered answer time is trusted this long; then one wait measures it afresh.
+    static constexpr std::chrono::seconds remeasureAfter{5};
+    // Two measurements of an answer time this close to each other agree.
+    static constexpr auto agreement = characterTime;
+    // The display writes three or four different commands; a tool may write more.
+    static constexpr std::size_t rememberedCommands = 8;
 
     // How far the current reply wait has got.
-    enum class Reply { NotStarted, Arriving, Late };
+    enum class Reply {
+        Expected,   // to sleep to when the reply to this command was complete before
+        Checked,    // slept to that moment; if the wait goes on, the reply is late
+        NotStarted, // waiting for the reply's first character
+        Arriving,   // the first character is in: sleeping through the time the rest needs
+        Late,       // slower than the line: waiting until the terminal holds all of it
+    };
+
+    // How long after a command the radio's reply to it was complete.
+    struct AnswerTime
+    {
+        std::string command;
+        Clock::duration complete{};
+        // Until when a wait may sleep straight to `complete`. A measurement is trusted once the
+        // one before it agrees, so that one slow answer cannot make every later wait sleep long.
+        Clock::time_point trustedUntil{};
+    };
 
     bool usable() const { return m_fd >= 0 && !m_dead && !m_interrupted; }
     long duePoll(Clock::time_point when) const { return (when - m_writtenAt) / pollInterval; }
     Clock::time_point dueTime(long poll) const { return m_writtenAt + poll * pollInterval; }
+    int held() const { return static_cast<int>(m_received.size()); }
+    // Reads everything the device holds into m_received.
+    void drain();
     // Sleeps on the device until `events` or `deadline`; marks the line dead on a hang-up or
     // device error. Returns true when one of `events` was reported.
     bool sleepOnDevice(short events, Clock::time_point deadline);
     void setMinimumCharacters(int minimumCount);
+    // The body of awaitPoll: one sleep at most, as far as the state of the reply asks.
+    long nextPoll(long next, long last, int minimumCount);
+    long sleepToExpectedReply(long next, long last);
     long waitForFirstCharacter(long next, long last);
     long sleepThroughReply(long next, long last, int minimumCount);
     long waitForWholeReply(long next, long last, int minimumCount);
+    AnswerTime* answerTimeOf(std::string_view command);
+    // The count has found the reply whole: remember when, if this wait was measuring.
+    void noteReplyComplete();
     // Marks the line dead when the error says the device has gone away.
     void noteFailure(int error);
 
-    PortSearch m_search;
+    std::string m_defaultDevice;
     std::string m_device; // opened, or last tried
     int m_fd = -1;
     // Wakes a wait sleeping on the device when another thread interrupts it.
     int m_interruptFd = -1;
     std::atomic<bool> m_interrupted = false;
     bool m_dead = false;
+    termios m_found{};    // the device's settings before open, put back at close
     termios m_settings{}; // as the terminal was set up at open, VMIN aside
     int m_vmin = -1;      // VMIN the terminal was last given; -1 when unknown
     bool m_rtsRaised = false;
+    std::vector<AnswerTime> m_answerTimes; // of this device, oldest first
+
+    // Characters read from the device and not yet handed over: the receive buffer is these
+    // followed by what the device still holds.
+    std::string m_received;
+    // The count has just read the device: the read that follows needs no call of its own.
+    bool m_justCounted = false;
 
     // State of the current reply wait, reset by each write.
+    std::string m_command;
     Clock::time_point m_writtenAt{};
+    Clock::time_point m_expectedAt{}; // when the reply should be whole, for Reply::Expected
+    Clock::time_point m_sleptUntil{}; // where sleeping through the reply was to end
     Reply m_reply = Reply::NotStarted;
-    int m_lastCount = 0;
-    int m_wakeMinimum = 0; // minimumCount of the wait that last woke readable
+    bool m_measuring = false; // this wait tells when the reply was complete
+    int m_wanted = 0;         // minimumCount of the wait's last call
+    int m_wakeMinimum = 0;    // characters the wait that last woke readable was told to expect
     bool m_wokeReadable = false;
     bool m_throttled = false; // readable but short: sleep between polls rather than spin
 };

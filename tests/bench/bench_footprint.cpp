@@ -28,6 +28,7 @@
 // Each program first has one warm-up run that is not counted (font caches, page cache). Runs
 // alternate between the programs so that a change in the machine's load touches them alike.
 #include "benchfigure.h"
+#include "processsample.h"
 #include "radiosimprocess.h"
 
 #include <QCoreApplication>
@@ -40,8 +41,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -90,9 +89,8 @@ struct Sample
 // The scheduler's run time of the process's main thread, or -1 where the kernel keeps none.
 double runMillis(pid_t pid)
 {
-    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
-    long long nanoseconds = -1;
-    return schedstat >> nanoseconds ? double(nanoseconds) / 1e6 : -1;
+    const long long nanoseconds = ProcessSample::of(pid).mainRunNanoseconds;
+    return nanoseconds >= 0 ? double(nanoseconds) / 1e6 : -1;
 }
 
 // The top-level windows of the server and how much of each has been drawn since launch.
@@ -245,15 +243,7 @@ private:
 
 std::map<std::string, long> readStatus(pid_t pid)
 {
-    std::map<std::string, long> kb;
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string row; std::getline(status, row);) {
-        for (const char* field : {"VmRSS", "VmHWM", "RssAnon", "RssFile", "RssShmem"}) {
-            if (row.rfind(std::string(field) + ":", 0) == 0)
-                kb[field] = std::atol(row.c_str() + std::strlen(field) + 1);
-        }
-    }
-    return kb;
+    return ProcessSample::memoryKb(pid, {"VmRSS", "VmHWM", "RssAnon", "RssFile", "RssShmem"});
 }
 
 void end(pid_t pid)

@@ -8,22 +8,23 @@
 //  1. Latency: the window in this process, its poll timer running; the simulator (answering after
 //     5 ms) is retuned from its standard input by another thread at random moments, and the time
 //     from writing the script line until Text1 shows the new frequency is taken, median and worst.
-//  2. CPU: the demo display as a process of its own against the simulator, its user + system
-//     time from /proc over a stretch with the radio answering and one with it silent.
+//  2. CPU: the demo display as a process of its own against the simulator, its processor time
+//     and wake-ups from /proc over a stretch with the radio answering and one with it silent.
+//     Beside it over the same stretches, against a second simulator of the same kind, a minimal
+//     loop (minimalloop.h: this program run again with --minimal-loop), and the display's CPU
+//     over the loop's.
 //
 // The window system is whatever QT_QPA_PLATFORM says (the demo inherits it): offscreen, or xcb
 // under xvfb-run for a real X server.
 #include "benchfigure.h"
-#include "dialwindow.h"
-#include "pollworker.h"
-#include "posixserialline.h"
+#include "minimalloop.h"
+#include "processsample.h"
 #include "radiosimprocess.h"
 #include "rundisplay.h"
 #include "runevents.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
@@ -31,6 +32,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -39,10 +42,12 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include <signal.h>
 #include <unistd.h>
 
 #ifndef DEMO_PATH
@@ -194,9 +199,8 @@ bool measureLatency(int changes)
         return finish(false);
     }
 
-    PosixSerialLine line(QFile::encodeName(link).toStdString());
-    PollWorker polling(line);
-    DialWindow window(line, polling);
+    DisplayProgram display(PortSearch::pinned(QFile::encodeName(link).toStdString()));
+    DialWindow& window = display.window;
     window.load();
     window.show();
     auto* frequency = window.findChild<QLineEdit*>("Text1");
@@ -219,110 +223,159 @@ bool measureLatency(int changes)
     return true;
 }
 
-struct CpuSample
+// What one process costs over a stretch: share of a core and wake-ups a second.
+struct Cost
 {
-    Clock::time_point at;
-    long long clockTicks = 0;      // utime + stime from /proc/PID/stat, all threads
-    long long runNanoseconds = -1; // first field of each thread's schedstat, where there is one
-    long long contextSwitches = 0; // voluntary + involuntary of every thread
+    double cpu = 0;
+    double wakeUps = 0;
 };
 
-// The process's own figures cover its main thread only where they come per task: the polling
-// thread is counted from /proc/PID/task/TID.
-CpuSample sample(qint64 pid)
-{
-    CpuSample taken{Clock::now()};
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (stat.open(QIODevice::ReadOnly)) {
-        // Fields 14 and 15, counted after the command name in parentheses.
-        const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
-        taken.clockTicks = fields.value(11).toLongLong() + fields.value(12).toLongLong();
-    }
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile schedstat(tasks.filePath(task + "/schedstat"));
-        if (schedstat.open(QIODevice::ReadOnly))
-            taken.runNanoseconds = std::max(0LL, taken.runNanoseconds) +
-                                   schedstat.readAll().split(' ').value(0).toLongLong();
-        QFile status(tasks.filePath(task + "/status"));
-        if (status.open(QIODevice::ReadOnly)) {
-            for (const QByteArray& row : status.readAll().split('\n')) {
-                if (row.contains("ctxt_switches:"))
-                    taken.contextSwitches += row.split(':').value(1).trimmed().toLongLong();
-            }
-        }
-    }
-    return taken;
-}
-
 // key names the stretch in the figures: cpu_KEY, the share of a core from the scheduler's run
-// time where the kernel keeps it and from utime+stime where not, and wakeups_KEY.
-void printCpu(const char* what, const std::string& key, const CpuSample& from, const CpuSample& to)
+// time where the kernel keeps it and from utime+stime where not, and wakeups_KEY, its context
+// switches of either kind.
+Cost printCost(const char* what, const std::string& key, const ProcessSample& from,
+               const ProcessSample& to)
 {
-    const double wallSeconds = std::chrono::duration<double>(to.at - from.at).count();
-    const double statPercent = 100.0 * double(to.clockTicks - from.clockTicks) /
-                               double(::sysconf(_SC_CLK_TCK)) / wallSeconds;
-    double percent = statPercent;
-    std::printf("%s over %.1f s: %.3f %% of a core (utime+stime)", what, wallSeconds, statPercent);
-    if (from.runNanoseconds >= 0 && to.runNanoseconds >= 0) {
-        percent = 100.0 * double(to.runNanoseconds - from.runNanoseconds) / 1e9 / wallSeconds;
-        std::printf(", %.3f %% (scheduler run time)", percent);
-    }
-    const double wakeUps = double(to.contextSwitches - from.contextSwitches) / wallSeconds;
-    std::printf(", %.0f wake-ups/s\n", wakeUps);
-    printFigure("cpu_" + key, percent, "%");
-    printFigure("wakeups_" + key, wakeUps, "per_s");
+    const Cost cost{to.cpuPercentSince(from), to.switchesPerSecondSince(from)};
+    std::printf("%s over %.1f s: %.3f %% of a core, %.0f wake-ups/s\n", what,
+                std::chrono::duration<double>(to.at - from.at).count(), cost.cpu, cost.wakeUps);
+    printFigure("cpu_" + key, cost.cpu, "%");
+    printFigure("wakeups_" + key, cost.wakeUps, "per_s");
+    return cost;
 }
 
-// The demo display as a separate process: CPU with the radio answering, then silent.
+// One process measured, with the simulator it polls.
+struct Subject
+{
+    Subject(const char* what, std::string keyStart) : name(what), key(std::move(keyStart)) {}
+
+    const char* name;
+    std::string key; // opens its figures' keys: cpu_KEYanswering, cpu_simulator_KEYsilent, ...
+    QProcess process;
+    RadioSimProcess radio;
+    std::array<Cost, 2> costs{}; // answering, silent
+
+    std::array<ProcessSample, 2> sample() // itself and its simulator
+    {
+        return {ProcessSample::of(process.processId()),
+                ProcessSample::of(radio.process().processId())};
+    }
+};
+
+void end(QProcess& process)
+{
+    process.terminate();
+    if (!process.waitForFinished(5000))
+        process.kill();
+    process.waitForFinished(5000);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The demo display and the minimal loop side by side, each a process of its own polling a
+// simulator of its own, measured over the same stretches: CPU with the radio answering and
+// silent, and the display's over the loop's. On a machine shared with other work a burst of it
+// can land on either process, so the ratio is the median of those over slices of the stretch.
 bool measureCpu(std::chrono::seconds stretch)
 {
-    RadioSimProcess radio;
-    if (!radio.start(DEMO_RADIO_LINK, answerDelay)) {
-        std::fprintf(stderr, "the simulator did not start on %s\n", DEMO_RADIO_LINK);
+    constexpr auto slice = 3s;
+    QTemporaryDir dir;
+    const QString loopLink = dir.filePath("radio");
+    Subject display{"display", ""};
+    Subject loop{"minimal loop", "minimal_"};
+    if (!display.radio.start(DEMO_RADIO_LINK, answerDelay) ||
+        !loop.radio.start(loopLink, answerDelay)) {
+        std::fprintf(stderr, "the simulators did not start\n");
         return false;
     }
-    QProcess display;
-    display.setProcessChannelMode(QProcess::ForwardedChannels);
-    display.start(DEMO_PATH, QStringList{});
-    if (!display.waitForStarted(5000)) {
-        std::fprintf(stderr, "the demo display did not start\n");
+    display.process.setProcessChannelMode(QProcess::ForwardedChannels);
+    display.process.start(DEMO_PATH, QStringList{});
+    loop.process.setProcessChannelMode(QProcess::ForwardedChannels);
+    loop.process.start(QCoreApplication::applicationFilePath(),
+                       QStringList{"--minimal-loop", loopLink});
+    if (!display.process.waitForStarted(5000) || !loop.process.waitForStarted(5000)) {
+        std::fprintf(stderr, "the demo display or the minimal loop did not start\n");
         return false;
     }
-    const qint64 displayPid = display.processId();
-    const qint64 radioPid = radio.process().processId();
     // Start-up (fonts, first paint) is not what is measured.
-    std::this_thread::sleep_for(3s);
+    std::this_thread::sleep_for(2s);
 
+    const std::array<Subject*, 2> subjects{&display, &loop};
+    std::array<double, 2> cpuOver{};
     for (const bool silent : {false, true}) {
-        if (silent) {
-            radio.send("silent on");
-            std::this_thread::sleep_for(1s);
-        }
-        const CpuSample displayFrom = sample(displayPid);
-        const CpuSample radioFrom = sample(radioPid);
-        std::this_thread::sleep_for(stretch);
-        if (display.state() != QProcess::Running) {
-            std::fprintf(stderr, "the demo display ended early\n");
-            return false;
+        for (Subject* subject : subjects)
+            subject->radio.send(silent ? "silent on" : "silent off");
+        std::this_thread::sleep_for(1s);
+        const std::array from{display.sample(), loop.sample()};
+        auto last = from;
+        std::vector<double> ratios;
+        for (auto done = 0s; done < stretch; done += slice) {
+            std::this_thread::sleep_for(std::min<std::chrono::seconds>(slice, stretch - done));
+            const std::array now{display.sample(), loop.sample()};
+            ratios.push_back(now[0][0].cpuPercentSince(last[0][0]) /
+                             now[1][0].cpuPercentSince(last[1][0]));
+            last = now;
         }
         const std::string state = silent ? "silent" : "answering";
-        printCpu(silent ? "display, radio silent   " : "display, radio answering", state,
-                 displayFrom, sample(displayPid));
-        printCpu(silent ? "  (simulator, silent)   " : "  (simulator, answering)",
-                 "simulator_" + state, radioFrom, sample(radioPid));
+        for (std::size_t i = 0; i < subjects.size(); ++i) {
+            Subject& subject = *subjects[i];
+            if (subject.process.state() != QProcess::Running) {
+                std::fprintf(stderr, "the %s ended early\n", subject.name);
+                return false;
+            }
+            const std::string what = subject.name + (", radio " + state);
+            subject.costs[silent] =
+                printCost(what.c_str(), subject.key + state, from[i][0], last[i][0]);
+            printCost("  (its simulator meanwhile)", "simulator_" + subject.key + state, from[i][1],
+                      last[i][1]);
+        }
+        cpuOver[silent] = median(ratios);
     }
-    display.terminate();
-    if (!display.waitForFinished(5000))
-        display.kill();
-    display.waitForFinished(5000);
+    for (Subject* subject : subjects)
+        end(subject->process);
+
+    for (const bool silent : {false, true}) {
+        const Cost& shown = display.costs[silent];
+        const Cost& least = loop.costs[silent];
+        const std::string state = silent ? "silent" : "answering";
+        std::printf("display over the minimal loop, radio %s: %.2fx the CPU (median of %lld s "
+                    "slices; %.2fx over the whole stretch), %.2fx the wake-ups\n",
+                    state.c_str(), cpuOver[silent], static_cast<long long>(slice.count()),
+                    shown.cpu / least.cpu, shown.wakeUps / least.wakeUps);
+        printFigure("cpu_over_minimal_" + state, cpuOver[silent], "x");
+        printFigure("wakeups_over_minimal_" + state, shown.wakeUps / least.wakeUps, "x");
+    }
     return true;
+}
+
+// This program run again as the minimal loop on `device`, until it is told to end.
+int runMinimalLoop(const char* device)
+{
+    static std::atomic<bool> stop = false;
+    struct sigaction ending = {};
+    ending.sa_handler = [](int) { stop = true; };
+    ::sigaction(SIGTERM, &ending, nullptr);
+    ::sigaction(SIGINT, &ending, nullptr);
+    MinimalLoop loop(device);
+    if (!loop.open()) {
+        std::fprintf(stderr, "the minimal loop cannot open %s\n", device);
+        return 1;
+    }
+    loop.run(stop);
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (argc == 3 && std::string_view(argv[1]) == "--minimal-loop")
+        return runMinimalLoop(argv[2]);
     QApplication app(argc, argv);
     QCommandLineParser options;
     options.setApplicationDescription("Latency and CPU use of the display against the simulator.");

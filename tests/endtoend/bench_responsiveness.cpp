@@ -8,16 +8,14 @@
 //  - Input delay: another thread posts a click on "Lights on/off" at random moments, as the
 //    window system delivers one; the delay runs from posting it to the button's clicked signal.
 //  - CPU share: user + system time of this process over a stretch with no input.
-//  - Wake-ups per tick: voluntary context switches of all the process's threads (from
-//    /proc/self/task/*/status) over the same stretch, per 100 ms tick. The text cursor blinking
+//  - Wake-ups per tick: voluntary context switches of all the process's threads (from /proc,
+//    ProcessSample) over the same stretch, per 100 ms tick. The text cursor blinking
 //    in the focused frequency readout accounts for 0.2 of them (one wake-up each 500 ms).
 //
 // The window system is whatever QT_QPA_PLATFORM says: offscreen, or xcb under xvfb-run.
 #include "benchfigure.h"
 #include "cputime.h"
-#include "dialwindow.h"
-#include "pollworker.h"
-#include "posixserialline.h"
+#include "processsample.h"
 #include "radiosimprocess.h"
 #include "rundisplay.h"
 #include "runevents.h"
@@ -35,8 +33,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <random>
 #include <string>
@@ -44,6 +40,8 @@
 #include <vector>
 
 #include <ctime>
+
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -55,23 +53,14 @@ constexpr auto quietStretch = 10s;
 constexpr auto tick = 100ms;
 constexpr int clicks = 150;
 
-long voluntarySwitches()
+long long voluntarySwitches()
 {
-    long total = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::ifstream status(task.path() / "status");
-        std::string line;
-        while (std::getline(status, line)) {
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-                total += std::stol(line.substr(line.find(':') + 1));
-        }
-    }
-    return total;
+    return ProcessSample::of(::getpid()).voluntarySwitches;
 }
 
 void measureCost(const char* state)
 {
-    const long switchesBefore = voluntarySwitches();
+    const long long switchesBefore = voluntarySwitches();
     const auto cpuBefore = cpuTime();
     const auto started = Clock::now();
     runEventsFor(std::chrono::duration_cast<std::chrono::milliseconds>(quietStretch));
@@ -157,9 +146,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "the simulator did not start\n");
         return 1;
     }
-    PosixSerialLine line(QFile::encodeName(link).toStdString());
-    PollWorker polling(line);
-    DialWindow window(line, polling);
+    DisplayProgram display(PortSearch::pinned(QFile::encodeName(link).toStdString()));
+    DialWindow& window = display.window;
     window.load();
     window.show();
     auto* frequency = window.findChild<QLineEdit*>("Text1");

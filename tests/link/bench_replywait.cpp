@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -25,7 +26,6 @@
 
 #include <poll.h>
 #include <pty.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -121,13 +121,6 @@ struct CpuShare
     double line = 0;    // % of one core, the thread that runs the exchanges
     double sleeps = 0;  // times the exchanging thread went to sleep, per tick
 };
-
-long sleepsOfThisThread()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nvcsw;
-}
 
 // Runs `tick` every `period` (or back to back when it takes longer) for `span`.
 template <typename Tick>
@@ -241,7 +234,7 @@ int main(int argc, char** argv)
     }
     PosixSerialLine line(::ptsname(master));
     if (const auto failure = line.open()) {
-        std::fprintf(stderr, "%s\n", failure->reason.c_str());
+        std::fprintf(stderr, "%s: %s\n", failure->device.c_str(), std::strerror(failure->error));
         return 1;
     }
     // The radio's thread ends before the line closes, or it would spin on a hung-up master.

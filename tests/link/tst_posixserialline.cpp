@@ -5,11 +5,11 @@
 #include "catexchanges.h"
 #include "cputime.h"
 #include "posixserialline.h"
+#include "pseudoterminal.h"
 
 #include <QTest>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -17,8 +17,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
@@ -35,12 +33,16 @@ class TestPosixSerialLine : public QObject
 private slots:
     void opensRawAt9600WhateverCameBefore_data();
     void opensRawAt9600WhateverCameBefore();
+    void closePutsBackTheSettingsFound_data();
+    void closePutsBackTheSettingsFound();
     void writeSendsTextUnchanged();
     void discardDropsWaitingCharacters();
     void readReturnsEverythingWaiting();
     void exchangesWithAnsweringRadio();
     void replyArrivingAtAnyPaceIsReadWhole_data();
     void replyArrivingAtAnyPaceIsReadWhole();
+    void steadyRadioCostsOneWakeUpPerExchange();
+    void replyLaterThanBeforeIsStillReadWhole();
     void lateReplyWaitsForNextDiscard();
     void silentRadioTimesOutWithoutSpinning();
     void shortWakeDoesNotSpin();
@@ -53,106 +55,6 @@ private slots:
 
 namespace {
 
-// The slave fd stays open in the test so that its settings can be set and read back.
-struct PseudoTerminal
-{
-    int master = -1;
-    int slave = -1;
-    std::string path;
-
-    PseudoTerminal()
-    {
-        if (::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0)
-            path = ::ptsname(master);
-    }
-    ~PseudoTerminal()
-    {
-        closeMaster();
-        if (slave >= 0)
-            ::close(slave);
-    }
-    PseudoTerminal(const PseudoTerminal&) = delete;
-    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-
-    // Hangs up the slave side, as a radio's USB adapter being pulled does.
-    void closeMaster()
-    {
-        if (master >= 0)
-            ::close(master);
-        master = -1;
-    }
-    void send(std::string_view text) const
-    {
-        while (!text.empty()) {
-            const ssize_t sent = ::write(master, text.data(), text.size());
-            if (sent <= 0)
-                return;
-            text.remove_prefix(static_cast<std::size_t>(sent));
-        }
-    }
-    // What the line has sent, once nothing more has come for `quiet`.
-    std::string receive(std::chrono::milliseconds quiet = 50ms) const
-    {
-        std::string all;
-        pollfd device{master, POLLIN, 0};
-        char chunk[512];
-        while (::poll(&device, 1, static_cast<int>(quiet.count())) > 0) {
-            const ssize_t got = ::read(master, chunk, sizeof chunk);
-            if (got <= 0)
-                break;
-            all.append(chunk, static_cast<std::size_t>(got));
-        }
-        return all;
-    }
-    // One command from the line, up to its ";".
-    std::string receiveCommand() const
-    {
-        std::string command;
-        pollfd device{master, POLLIN, 0};
-        char c = 0;
-        while (command.empty() || command.back() != ';') {
-            if (::poll(&device, 1, 2000) <= 0 || ::read(master, &c, 1) != 1)
-                break;
-            command += c;
-        }
-        return command;
-    }
-};
-
-// The radio behind the master side, on its own thread: answers each expected command after
-// `delay`, in two pieces 2 ms apart, so a wait that ended on a partial reply would show.
-class Radio
-{
-public:
-    Radio(const PseudoTerminal& pty, std::vector<std::pair<std::string, std::string>> script,
-          std::chrono::milliseconds delay = 5ms)
-        : m_thread([&pty, script = std::move(script), delay, this] {
-              for (const auto& [command, reply] : script) {
-                  m_heard.push_back(pty.receiveCommand());
-                  std::this_thread::sleep_for(delay);
-                  pty.send(reply.substr(0, reply.size() / 2));
-                  std::this_thread::sleep_for(2ms);
-                  pty.send(reply.substr(reply.size() / 2));
-              }
-          })
-    {}
-    ~Radio() { heard(); }
-    Radio(const Radio&) = delete;
-    Radio& operator=(const Radio&) = delete;
-
-    // The commands the radio received, once it has answered them all.
-    const std::vector<std::string>& heard()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_heard;
-    }
-
-private:
-    std::vector<std::string> m_heard;
-    std::thread m_thread;
-};
-
 bool waitForCount(PosixSerialLine& line, int wanted)
 {
     const auto giveUp = Clock::now() + 2s;
@@ -162,14 +64,6 @@ bool waitForCount(PosixSerialLine& line, int wanted)
         std::this_thread::sleep_for(1ms);
     }
     return true;
-}
-
-std::string everyByteValue()
-{
-    std::string bytes;
-    for (int value = 0; value < 256; ++value)
-        bytes += static_cast<char>(value);
-    return bytes;
 }
 
 } // namespace
@@ -186,18 +80,9 @@ void TestPosixSerialLine::opensRawAt9600WhateverCameBefore()
     QFETCH(bool, spoilFirst);
     PseudoTerminal pty;
     QVERIFY(pty.master >= 0);
+    if (spoilFirst)
+        QVERIFY(pty.spoilSettings());
     termios settings{};
-    QCOMPARE(::tcgetattr(pty.slave, &settings), 0);
-    if (spoilFirst) {
-        ::cfsetispeed(&settings, B1200);
-        ::cfsetospeed(&settings, B1200);
-        settings.c_cflag = (settings.c_cflag & ~CSIZE) | CS7 | PARENB | CSTOPB | CRTSCTS;
-        settings.c_cflag &= ~(CLOCAL | CREAD);
-        settings.c_iflag |= IXON | IXOFF | ICRNL | ISTRIP;
-        settings.c_oflag |= OPOST | ONLCR;
-        settings.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
-        QCOMPARE(::tcsetattr(pty.slave, TCSANOW, &settings), 0);
-    }
 
     PosixSerialLine line(pty.path);
     QVERIFY(!line.open());
@@ -218,6 +103,52 @@ void TestPosixSerialLine::opensRawAt9600WhateverCameBefore()
     QCOMPARE(line.read(), bytes);
     line.write(bytes);
     QCOMPARE(pty.receive(), bytes);
+}
+
+void TestPosixSerialLine::closePutsBackTheSettingsFound_data()
+{
+    QTest::addColumn<bool>("spoilFirst");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("fresh pseudo-terminal, radio answering") << false << true;
+    QTest::newRow("left at 1200 7E2 canonical, radio answering") << true << true;
+    QTest::newRow("left at 1200 7E2 canonical, radio silent") << true << false;
+}
+
+void TestPosixSerialLine::closePutsBackTheSettingsFound()
+{
+    // Another program that shares the device (a GPS daemon, a terminal) finds it as it was.
+    QFETCH(bool, spoilFirst);
+    QFETCH(bool, answered);
+    PseudoTerminal pty;
+    QVERIFY(pty.master >= 0);
+    if (spoilFirst)
+        QVERIFY(pty.spoilSettings());
+    termios before{};
+    QCOMPARE(::tcgetattr(pty.slave, &before), 0);
+
+    PosixSerialLine line(pty.path);
+    QVERIFY(!line.open());
+    if (answered) {
+        // The waits change VMIN as the replies come; those changes go back too.
+        TerminalRadio radio(pty, {{"FR;", "FR0;"}, {"FA;", "FA00014070000;"}, {"MD;", "MD3;"}});
+        QVERIFY(ReadReceiveVfo(line));
+        QVERIFY(ReadFrequency(line, "FA;"));
+        QVERIFY(ReadMode(line));
+    } else {
+        QVERIFY(!ReadFrequency(line, "FA;"));
+    }
+    line.close();
+
+    termios after{};
+    QCOMPARE(::tcgetattr(pty.slave, &after), 0);
+    QCOMPARE(after.c_iflag, before.c_iflag);
+    QCOMPARE(after.c_oflag, before.c_oflag);
+    QCOMPARE(after.c_cflag, before.c_cflag);
+    QCOMPARE(after.c_lflag, before.c_lflag);
+    QCOMPARE(::cfgetispeed(&after), ::cfgetispeed(&before));
+    QCOMPARE(::cfgetospeed(&after), ::cfgetospeed(&before));
+    for (std::size_t i = 0; i < NCCS; ++i)
+        QCOMPARE(after.c_cc[i], before.c_cc[i]);
 }
 
 void TestPosixSerialLine::writeSendsTextUnchanged()
@@ -264,6 +195,11 @@ void TestPosixSerialLine::readReturnsEverythingWaiting()
     QCOMPARE(line.read(), many);
     QCOMPARE(line.count(), 0);
     QCOMPARE(line.read(), std::string()); // nothing waits: returns at once, empty
+
+    // A read with no count just before it asks the device itself.
+    pty.send("MD3;");
+    std::this_thread::sleep_for(20ms);
+    QCOMPARE(line.read(), std::string("MD3;"));
 }
 
 void TestPosixSerialLine::exchangesWithAnsweringRadio()
@@ -271,7 +207,7 @@ void TestPosixSerialLine::exchangesWithAnsweringRadio()
     PseudoTerminal pty;
     PosixSerialLine line(pty.path);
     QVERIFY(!line.open());
-    Radio radio(pty, {{"FR;", "FR0;"}, {"FA;", "FA00014070000;"}, {"MD;", "MD3;"}});
+    TerminalRadio radio(pty, {{"FR;", "FR0;"}, {"FA;", "FA00014070000;"}, {"MD;", "MD3;"}});
 
     const auto vfo = ReadReceiveVfo(line);
     QVERIFY(vfo);
@@ -320,6 +256,56 @@ void TestPosixSerialLine::replyArrivingAtAnyPaceIsReadWhole()
     QCOMPARE(*answer, reply);
 }
 
+void TestPosixSerialLine::steadyRadioCostsOneWakeUpPerExchange()
+{
+    // A wake-up costs an answering radio more than anything else. Once the line knows when the
+    // radio's reply to a command is complete, it sleeps straight to that moment: no wake-up at
+    // the first character, none for each character.
+    PseudoTerminal pty;
+    PosixSerialLine line(pty.path);
+    QVERIFY(!line.open());
+    constexpr int exchanges = 24;
+    constexpr int learning = 4; // the first waits measure, and a second measurement confirms
+    TerminalRadio radio(pty, std::vector<std::pair<std::string, std::string>>(
+                                 exchanges, {"FA;", "FA00014070000;"}));
+    long sleeps = 0;
+    for (int i = 0; i < exchanges; ++i) {
+        const long before = sleepsOfThisThread();
+        const auto answer = CatExchange(line, "FA;", 14);
+        QVERIFY(answer);
+        QCOMPARE(*answer, std::string("FA00014070000;"));
+        if (i >= learning)
+            sleeps += sleepsOfThisThread() - before;
+    }
+    // One sleep each; a few more where the radio's thread was late on a loaded machine. Waking
+    // at the first character as well would make two each.
+    const double perExchange = double(sleeps) / (exchanges - learning);
+    QVERIFY2(perExchange < 1.5, qPrintable(QString("%1 sleeps per exchange").arg(perExchange)));
+}
+
+void TestPosixSerialLine::replyLaterThanBeforeIsStillReadWhole()
+{
+    // The line has learnt the radio's quick answer; now it answers late (busy, or another radio
+    // behind the same device). Sleeping to the old moment must not end the wait on a partial
+    // reply or none.
+    PseudoTerminal pty;
+    PosixSerialLine line(pty.path);
+    QVERIFY(!line.open());
+    {
+        TerminalRadio quick(
+            pty, std::vector<std::pair<std::string, std::string>>(6, {"FA;", "FA00014070000;"}));
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(ReadFrequency(line, "FA;"));
+    }
+    TerminalRadio slow(pty, {{"FA;", "FA00007040125;"}, {"FA;", "FA00003573000;"}}, 40ms);
+    const auto first = ReadFrequency(line, "FA;");
+    const auto second = ReadFrequency(line, "FA;");
+    QVERIFY(first);
+    QVERIFY(*first == 7.040125);
+    QVERIFY(second);
+    QVERIFY(*second == 3.573);
+}
+
 void TestPosixSerialLine::lateReplyWaitsForNextDiscard()
 {
     PseudoTerminal pty;
@@ -332,7 +318,7 @@ void TestPosixSerialLine::lateReplyWaitsForNextDiscard()
     QCOMPARE(line.count(), 4);
 
     // Had the late "FR1;" survived the next discard, the reply would select VFO B.
-    Radio radio(pty, {{"FR;", "FR0;"}});
+    TerminalRadio radio(pty, {{"FR;", "FR0;"}});
     const auto vfo = ReadReceiveVfo(line);
     QVERIFY(vfo);
     QCOMPARE(vfo->vfoText, std::string_view("VFO A"));
@@ -440,8 +426,6 @@ void TestPosixSerialLine::openFailure()
     QVERIFY(failure);
     QCOMPARE(QString::fromStdString(failure->device), device);
     QCOMPARE(failure->error, error);
-    QCOMPARE(QString::fromStdString(failure->reason),
-             device + ": " + QString::fromLocal8Bit(std::strerror(error)));
     QVERIFY(!line.isOpen());
     QVERIFY(!ReadReceiveVfo(line)); // a line that never opened times out, without a crash
 }
@@ -464,7 +448,7 @@ void TestPosixSerialLine::reopenAndCloseLeakNothing()
     QVERIFY(!line.isOpen());
 
     QVERIFY(!line.open());
-    Radio radio(pty, {{"MD;", "MD2;"}});
+    TerminalRadio radio(pty, {{"MD;", "MD2;"}});
     const auto mode = ReadMode(line);
     QVERIFY(mode);
     QCOMPARE(mode->modeText, std::string_view("USB"));
