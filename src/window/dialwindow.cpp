@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 #include <array>
@@ -49,6 +51,29 @@ TickDisplay resolveTickDisplay(const DialFace& face)
                        TuningMarker{face.marker(), face.find<Shape>(bandRows.front().cwDot),
                                     face.find<Shape>(bandRows.front().otherDot)},
                        resolveNotes(face)};
+}
+
+// Writes `text` into a readout in the face's font for its box, or, where the face's font cannot
+// show all of it (a radio with a 3 cm transverter reads 10368.10000), in the largest smaller size
+// that can: a frequency the line edit scrolled would show its first digits cut off.
+void showInReadout(QLineEdit& edit, const QString& text, const QFont& faceFont)
+{
+    QStyleOptionFrame frame;
+    frame.initFrom(&edit);
+    frame.lineWidth = edit.hasFrame()
+                          ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &edit)
+                          : 0;
+    // The line edit keeps 2 pixels clear on either side of its text, and its cursor is 1 wide.
+    constexpr int lineEditMargins = 2 + 2 + 1;
+    const int room =
+        edit.style()->subElementRect(QStyle::SE_LineEditContents, &frame, &edit).width() -
+        lineEditMargins;
+    QFont font = faceFont;
+    while (font.pixelSize() > 1 && QFontMetricsF(font).horizontalAdvance(text) > room)
+        font.setPixelSize(font.pixelSize() - 1);
+    if (edit.font() != font)
+        edit.setFont(font);
+    edit.setText(text);
 }
 
 } // namespace
@@ -262,7 +287,8 @@ void DialWindow::flushChanges(bool dialPlaced)
         // A tick rewrites the frequency on its way to the same padded text: only a real difference
         // shows.
         if (edit->text() != text)
-            edit->setText(text);
+            showInReadout(*edit, text,
+                          faceFont(static_cast<const TextBox*>(element)->style().font));
     }
     m_changedReadouts.clear();
     m_dialAccessible->flush(dialPlaced);

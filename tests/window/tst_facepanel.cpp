@@ -318,10 +318,13 @@ void TestFacePanel::readoutsShowTheNewerRadiosWhole_data()
     QTest::addColumn<long>("hertz");
     QTest::addColumn<char>("mode");
     QTest::addColumn<QString>("text");
-    QTest::newRow("2 m") << "Text1" << 144200000L << '2' << "144.20000";
-    QTest::newRow("23 cm") << "Text1" << 1296200000L << '2' << "1296.20000";
-    QTest::newRow("USB-D, the widest mode") << "Text3" << 7074000L << 'D' << "USB-D";
-    QTest::newRow("PSK-R") << "Text3" << 14070000L << 'B' << "PSK-R";
+    QTest::addColumn<bool>("inFaceFont"); // or a smaller size of it, to fit
+    QTest::newRow("2 m") << "Text1" << 144200000L << '2' << "144.20000" << true;
+    QTest::newRow("23 cm") << "Text1" << 1296200000L << '2' << "1296.20000" << true;
+    QTest::newRow("3 cm, a transverter's")
+        << "Text1" << 10368100000L << '2' << "10368.10000" << false;
+    QTest::newRow("USB-D, the widest mode") << "Text3" << 7074000L << 'D' << "USB-D" << true;
+    QTest::newRow("PSK-R") << "Text3" << 14070000L << 'B' << "PSK-R" << true;
 }
 
 void TestFacePanel::readoutsShowTheNewerRadiosWhole()
@@ -330,12 +333,19 @@ void TestFacePanel::readoutsShowTheNewerRadiosWhole()
     QFETCH(long, hertz);
     QFETCH(char, mode);
     QFETCH(QString, text);
+    QFETCH(bool, inFaceFont);
     LoadedWindow w;
     tuneTo(w, hertz, mode);
     auto* edit = w.window.findChild<QLineEdit*>(readout);
     QCOMPARE(edit->text(), text);
     const TextBox& box = w.window.face().find<TextBox>(readout.toStdString());
-    QCOMPARE(edit->font(), facepaint::faceFont(box.style().font));
+    const QFont faceFont = facepaint::faceFont(box.style().font);
+    if (inFaceFont) {
+        QCOMPARE(edit->font(), faceFont);
+    } else {
+        QVERIFY(edit->font().pixelSize() < faceFont.pixelSize());
+        QVERIFY2(edit->font().pixelSize() * 10 >= faceFont.pixelSize() * 8, "shrunk past reading");
+    }
 
     // A text wider than its box scrolls: with the cursor at the end the start is cut off, and
     // moving the cursor to the start scrolls it into view. Unclipped, the cursor moves by the
@@ -353,6 +363,10 @@ void TestFacePanel::readoutsShowTheNewerRadiosWhole()
           qPrintable(text), width, end - start, edit->width());
     QVERIFY2(qAbs((end - start) - width) <= 1.0, "the readout scrolls: its text is clipped");
     QCOMPARE(cursorX(int(text.size())), end);
+
+    // Back on a band, the readout is in the face's font again.
+    tuneTo(w, 7074000, '2');
+    QCOMPARE(edit->font(), faceFont);
 }
 
 QTEST_MAIN(TestFacePanel)

@@ -112,8 +112,11 @@ std::optional<char> parseMode(std::string_view word)
 std::string modeNames()
 {
     std::string names;
-    for (const ModeCode& mode : modeTable)
-        names += (names.empty() ? "" : " ") + std::string(mode.modeText);
+    for (const ModeCode& mode : modeTable) {
+        if (!names.empty())
+            names += ' ';
+        names += mode.modeText;
+    }
     return names;
 }
 
