@@ -21,11 +21,14 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Whether `c` can stand in the value of a reply to `command`: a digit, or for the mode also a
-// capital letter, which newer radios answer for their data and PSK modes ("MDD;" is USB-D).
+// Whether `c` can stand in the value of a reply to `command`: a digit, or for the mode any one
+// printable character but ";". Newer radios answer a letter for their data and PSK modes ("MDD;"
+// is USB-D), and a code the table does not know is still the radio's answer, shown as no mode.
+// Control characters and bytes above ASCII are line noise, not a mode.
 bool isValueCharacter(std::string_view command, char c)
 {
-    return isDigit(c) || (command.substr(0, letterCount) == "MD" && c >= 'A' && c <= 'Z');
+    return isDigit(c) ||
+           (command.substr(0, letterCount) == "MD" && c >= ' ' && c <= '~' && c != ';');
 }
 
 // Whether `text` can be the start of a reply to `command` of `length` characters: the letters,

@@ -164,6 +164,22 @@ void PosixSerialLine::close()
     m_justCounted = false;
 }
 
+int PosixSerialLine::probe(const std::string& device) const
+{
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno; // EBUSY among others: another program holds it exclusively
+    termios found{};
+    int error = 0;
+    if (::tcgetattr(fd, &found) != 0)
+        error = errno;
+    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        error = errno == EWOULDBLOCK ? EBUSY : errno;
+    // Nothing was changed, so nothing is put back; the lock goes with the descriptor.
+    ::close(fd);
+    return error;
+}
+
 void PosixSerialLine::noteFailure(int error)
 {
     if (meansDeviceGone(error))

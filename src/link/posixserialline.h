@@ -51,6 +51,7 @@ public:
     // Opens the device given at construction.
     [[nodiscard]] std::optional<OpenFailure> open() { return open(m_defaultDevice); }
     void close() override;
+    int probe(const std::string& device) const override;
     void raiseRts() override;
     void discardInput() override;
     void write(std::string_view text) override;

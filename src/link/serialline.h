@@ -30,8 +30,8 @@ struct OpenFailure
     bool operator==(const OpenFailure&) const = default;
 };
 
-// The seven operations the display performs on the radio's serial line, plus the pacing hook
-// the reply wait uses. The real line is PosixSerialLine; tests script a fake one.
+// What the display does with the radio's serial line, and the pacing hook the reply wait uses.
+// The real line is PosixSerialLine; tests script a fake one.
 class SerialLine
 {
 public:
@@ -42,6 +42,14 @@ public:
     [[nodiscard]] virtual std::optional<OpenFailure> open(const std::string& device) = 0;
     // Closes the line and puts back the line settings the device had when it was opened.
     virtual void close() = 0;
+    // Whether `device` could be opened now, asked without taking it, changing its settings or
+    // closing what is open: 0, or the errno opening it would fail with. A line that cannot tell
+    // answers 0, and the device is then tried for real.
+    virtual int probe(const std::string& device) const
+    {
+        (void)device;
+        return 0;
+    }
     virtual void raiseRts() = 0;
     // Drops every character waiting in the receive buffer.
     virtual void discardInput() = 0;

@@ -126,6 +126,12 @@ Poller::Clock::time_point Poller::tick()
     if (stopping())
         return after;
 
+    // Framed answers to two commands of this set come from a radio, whatever it does with the
+    // mode: from now on this device is port 1 for good, even if it was lost in the same tick.
+    const bool firstHeard = answers.frequency && !m_radio;
+    if (firstHeard)
+        m_radio = m_line.device();
+
     if (m_line.isLost()) {
         const std::string device = m_line.device();
         m_line.close();
@@ -134,12 +140,8 @@ Poller::Clock::time_point Poller::tick()
     }
 
     bool hearingChanged = m_hearing.tickDone(answers, after, m_clocks.wallNow());
-    // Framed answers to two commands of this set come from a radio, whatever it does with the
-    // mode: from now on this device is port 1 for good.
-    if (answers.frequency && !m_radio) {
-        m_radio = m_line.device();
+    if (firstHeard)
         hearingChanged = m_hearing.severalDevices(false) || hearingChanged;
-    }
     if (hearingChanged)
         m_listener.radioHeard(m_hearing.hearing());
 
@@ -155,13 +157,17 @@ bool Poller::worthLookingAhead(const PortLook& look) const
     for (const std::string& device : look.devices) {
         if (device == current)
             return false;
-        // A device passed over as no terminal, or as not the user's to open, is so still; one
-        // that was busy may have been let go, and one not passed over at all is new.
+        // A device not passed over at all is new. One passed over as no terminal, or as not the
+        // user's to open, is so still. One that was busy may have been let go, and one that was
+        // gone may be back: asked first, without taking it, so that the silent device is not
+        // closed and opened again every second for nothing (each close hangs up its modem
+        // lines, which resets a keyer on a microcontroller board).
         const auto passed = std::find_if(
             m_passedOver.begin(), m_passedOver.end(),
             [&device](const OpenFailure& failure) { return failure.device == device; });
-        if (passed == m_passedOver.end() || passed->error == EBUSY ||
-            meansDeviceGone(passed->error))
+        if (passed == m_passedOver.end())
+            return true;
+        if ((passed->error == EBUSY || meansDeviceGone(passed->error)) && m_line.probe(device) == 0)
             return true;
     }
     // The open device is no longer offered: the operator has named the radio's meanwhile.

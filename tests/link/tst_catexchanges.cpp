@@ -255,8 +255,11 @@ void TestCatExchanges::replies_data()
     mode("mode E", "MDE;", "FM-D", "not cw");
     mode("mode F", "MDF;", "AM-D", "not cw");
     mode("mode Z, a letter outside the table", "MDZ;", "", "");
-    timeOut("mode small letter", "mode", "MDd;");
-    timeOut("mode space", "mode", "MD ;");
+    mode("mode small letter, a code outside the table", "MDd;", "", "");
+    mode("mode space, a code outside the table", "MD ;", "", "");
+    timeOut("mode control character", "mode", "MD\r;");
+    timeOut("mode byte above ASCII", "mode", "MD\xe9;");
+    timeOut("mode none", "mode", "MD;");
     timeOut("mode two characters", "mode", "MDD0;");
     timeOut("letter in a frequency", "frequency", "FA0001407000D;");
     timeOut("busy", "mode", "?;");

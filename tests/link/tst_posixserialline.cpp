@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -428,6 +429,7 @@ void TestPosixSerialLine::openFailure()
     QCOMPARE(failure->error, error);
     QVERIFY(!line.isOpen());
     QVERIFY(!ReadReceiveVfo(line)); // a line that never opened times out, without a crash
+    QCOMPARE(line.probe(device.toStdString()), error); // asking first tells the same
 }
 
 void TestPosixSerialLine::reopenAndCloseLeakNothing()
@@ -462,6 +464,7 @@ void TestPosixSerialLine::portIsHeldExclusively()
     QVERIFY(!first.open());
 
     // A second display on the same port: busy, and nothing of it reaches the radio.
+    QCOMPARE(second.probe(pty.path), EBUSY); // and asking first says so
     const auto busy = second.open();
     QVERIFY(busy);
     QCOMPARE(busy->error, EBUSY);
@@ -486,7 +489,15 @@ void TestPosixSerialLine::portIsHeldExclusively()
         first.close();
     }
 
-    // Closing lets the next one in.
+    // Closing lets the next one in; asking first changes nothing on the port and takes nothing.
+    QVERIFY(pty.spoilSettings());
+    termios before{};
+    QCOMPARE(::tcgetattr(pty.slave, &before), 0);
+    QCOMPARE(second.probe(pty.path), 0);
+    termios after{};
+    QCOMPARE(::tcgetattr(pty.slave, &after), 0);
+    QCOMPARE(std::memcmp(&before, &after, sizeof before), 0);
+    QCOMPARE(pty.receive(20ms), std::string());
     QVERIFY(!second.open());
 }
 

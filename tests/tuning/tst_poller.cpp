@@ -79,6 +79,11 @@ public:
         return std::nullopt;
     }
     void close() override { m_open = false; }
+    int probe(const std::string& name) const override
+    {
+        const auto device = std::find_if(m_devices.begin(), m_devices.end(), named(name));
+        return device == m_devices.end() ? ENOENT : device->openError;
+    }
     void raiseRts() override {}
     void discardInput() override { m_buffer.clear(); }
     void write(std::string_view command) override
@@ -170,6 +175,7 @@ void TestPoller::portOneFollowsTheRadio_data()
 {
     // Steps, in order: "plug NAME radio|silent [ahead]", "unplug NAME", "busy NAME", "free NAME",
     // "run MS", "mark" (counts commands from here), and checks: "open NAME", "closed",
+    // "opens NAME N" (times it was opened in all),
     // "quiet NAME" (no command since the mark), "polled NAME", "told TEXT" (an event since the
     // mark, as PollRecorder words it).
     QTest::addColumn<QStringList>("steps");
@@ -217,6 +223,9 @@ void TestPoller::portOneFollowsTheRadio_data()
         << QStringList{"plug radio radio", "busy radio", "plug gps silent", "run 1000", "open gps",
                        "free radio",       "run 1100",   "open radio",      "mark",     "run 1000",
                        "quiet gps"};
+    QTest::newRow("busy entry ahead that stays busy: the silent device is left open")
+        << QStringList{"plug radio radio", "busy radio", "plug gps silent",
+                       "run 5000",         "open gps",   "opens gps 1"};
     QTest::newRow("no device, then a silent one, then lost: looked for again")
         << QStringList{"mark",     "run 1000", "told failed  0", "plug gps silent",
                        "run 1100", "open gps", "unplug gps",     "plug keyer silent",
@@ -251,6 +260,8 @@ void TestPoller::portOneFollowsTheRadio()
             eventsAtMark = int(recorder.events().size());
         } else if (what == "open") {
             QVERIFY2(station.isOpen() && station.device() == name, qPrintable(step));
+        } else if (what == "opens") {
+            QCOMPARE(station.opensOf(name), words.at(2).toInt());
         } else if (what == "closed") {
             QVERIFY2(!station.isOpen(), qPrintable(step));
         } else if (what == "quiet" || what == "polled") {
