@@ -96,6 +96,57 @@ void lookAt(const fs::path& root, const PortPlace& place, PortLook& look)
     }
 }
 
+// Whether a udev rule line gives a device the operator's name: SYMLINK="…" or SYMLINK+="…" with
+// "ttyCAT" among the names it lists. A commented-out rule makes nothing.
+bool makesOperatorsName(std::string_view line)
+{
+    const std::string_view name = operatorsName.substr(operatorsName.rfind('/') + 1);
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#')
+        return false;
+    for (std::size_t at = line.find("SYMLINK"); at != std::string_view::npos;
+         at = line.find("SYMLINK", at + 1)) {
+        std::string_view rest = line.substr(at + std::string_view("SYMLINK").size());
+        rest.remove_prefix(std::min(rest.find_first_not_of(" \t+"), rest.size()));
+        if (!rest.starts_with('=') || rest.starts_with("=="))
+            continue; // a match, SYMLINK=="…", names nothing
+        rest.remove_prefix(std::min(rest.find('"'), rest.size()));
+        if (rest.empty())
+            continue;
+        rest.remove_prefix(1);
+        std::string_view names = rest.substr(0, rest.find('"'));
+        while (!names.empty()) {
+            const std::size_t end = std::min(names.find(' '), names.size());
+            if (names.substr(0, end) == name)
+                return true;
+            names.remove_prefix(std::min(end + 1, names.size()));
+        }
+    }
+    return false;
+}
+
+// Whether the operator made the name for the radio, present now or not: a link of that name that
+// leads nowhere, or a rule of the operator's that makes it (udev removes the name while the radio
+// is off, and reads the operator's rules from these two folders).
+bool operatorMadeTheName(const fs::path& root)
+{
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(root / operatorsName, error)))
+        return true;
+    for (const char* folder : {"etc/udev/rules.d", "run/udev/rules.d"}) {
+        for (const std::string& file : namesIn(root / folder)) {
+            if (!file.ends_with(".rules"))
+                continue;
+            std::ifstream rules(root / folder / file);
+            for (std::string line; std::getline(rules, line);) {
+                if (makesOperatorsName(line))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 PortSearch PortSearch::machine(fs::path root)
@@ -121,10 +172,11 @@ PortLook PortSearch::look() const
         return look;
     }
     const fs::path named = m_root / operatorsName;
-    if (const int kind = leadsTo(named); kind != ENOENT) {
-        // The operator's name for the radio: that device alone, whatever else is present. A name
-        // that leads to no terminal is the operator's rule gone wrong, which the operator is
-        // told of; taking another device instead could key the transmitter through a keyer.
+    if (const int kind = leadsTo(named); kind != ENOENT || operatorMadeTheName(m_root)) {
+        // The operator's name for the radio: that device alone, whatever else is present, and
+        // while the radio is off nothing at all. A name that leads to no terminal is the
+        // operator's rule gone wrong, which the operator is told of; taking another device
+        // instead could key the transmitter through a keyer.
         look.named = true;
         if (kind == 0)
             look.devices.push_back(named.string());

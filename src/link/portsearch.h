@@ -42,6 +42,8 @@ inline constexpr std::array<PortPlace, 5> portSearchOrder{{
 // The name an operator gives the radio's serial device with a udev rule (README, "Several
 // adapters"): when it is present it alone is port 1, ahead of the whole search order. No rule
 // that Debian 12 or 13 ships makes this name, so it is there only where the operator made it.
+// While the radio is off udev removes the name; a rule in /etc/udev/rules.d or /run/udev/rules.d
+// that makes it still says the operator named the radio, and then no other device is port 1.
 inline constexpr std::string_view operatorsName = "dev/ttyCAT";
 
 // What one look for port 1 found.
@@ -57,7 +59,8 @@ struct PortLook
     std::vector<OpenFailure> passedOver;
     // The operator or the build named the device (/dev/ttyCAT, or a pinned build): nothing else
     // is considered, and no other device is worth telling the operator about. A /dev/ttyCAT that
-    // leads to no character device is then the one entry passed over, and `devices` is empty.
+    // leads to no character device, or that the operator made but is not there now (ENOENT), is
+    // then the one entry passed over, and `devices` is empty.
     bool named = false;
 
     bool operator==(const PortLook&) const = default;

@@ -56,12 +56,17 @@ bool stillGone(const OpenFailure& failure, const std::string& lostDevice)
 
 } // namespace
 
-QString PortStatus::openFailureMessage(const OpenFailure& failure)
+QString PortStatus::openFailureMessage(const OpenFailure& failure, bool waitedForAlone)
 {
+    const QString device = QString::fromStdString(failure.device);
     // Said after every message: the operator need not restart anything.
-    const QString keepsLooking =
+    QString keepsLooking =
         tr("\n\nThe display keeps looking for the port once a second and starts polling the "
            "radio as soon as it opens.");
+    if (waitedForAlone || failure.device.ends_with('/' + std::string(operatorsName)))
+        keepsLooking = tr("\n\nThe display tries %1 again and again, opens no other device "
+                          "meanwhile, and starts polling the radio as soon as it opens.")
+                           .arg(device);
     if (failure.noPortFound())
         return tr("No serial port for the radio was found. The display looks for %1 first, "
                   "then for USB serial devices (%2) and for serial ports with hardware behind "
@@ -69,7 +74,6 @@ QString PortStatus::openFailureMessage(const OpenFailure& failure)
                   "radio on.")
                    .arg('/' + latin1(operatorsName), searchedPlaces(false), searchedPlaces(true)) +
                keepsLooking;
-    const QString device = QString::fromStdString(failure.device);
     QString text = tr("The radio's serial port %1 could not be opened: %2.")
                        .arg(device, errorText(failure.error));
     switch (failure.error) {
@@ -105,6 +109,7 @@ void PortStatus::opened(const std::string& device, const std::vector<OpenFailure
 {
     m_state = State::Open;
     m_device = device;
+    m_waitingForIt = false;
     m_passedOver = passedOver;
     m_hearing = RadioHearing{};
 }
@@ -142,7 +147,8 @@ std::optional<QString> PortStatus::message() const
     const QString device = QString::fromStdString(m_device);
     switch (m_state) {
     case State::Failed:
-        return openFailureMessage(m_failure);
+        // A radio heard in this run is the one device tried, whatever the reason it fails now.
+        return openFailureMessage(m_failure, m_waitingForIt && m_failure.device == m_device);
     case State::Lost:
         if (m_waitingForIt)
             return tr("The radio's serial port %1 was lost: its cable was pulled, or the radio "

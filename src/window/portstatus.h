@@ -36,7 +36,9 @@ public:
     QString summary() const;
 
     // The message shown when a device cannot be port 1, in words for the operator.
-    static QString openFailureMessage(const OpenFailure& failure);
+    // `waitedForAlone`: the device is the radio's, heard earlier in this run, and no other is
+    // tried meanwhile.
+    static QString openFailureMessage(const OpenFailure& failure, bool waitedForAlone = false);
 
 private:
     enum class State { Looking, Open, Failed, Lost };
@@ -45,7 +47,7 @@ private:
 
     State m_state = State::Looking; // until the polling's first try at the port
     std::string m_device;
-    bool m_waitingForIt = false; // with Lost
+    bool m_waitingForIt = false; // lost, and the radio's: with Lost, and Failed after it
     std::vector<OpenFailure> m_passedOver;
     OpenFailure m_failure;
     RadioHearing m_hearing;

@@ -125,6 +125,7 @@ private slots:
     void radioAppearingAheadTakesOver();
     void radioIsFoundPastWhatIsAhead_data();
     void radioIsFoundPastWhatIsAhead();
+    void namedRadioOffAtStartIsWaitedForAlone();
 
 private:
     QString path(const char* below) const { return m_root.filePath(QString::fromLatin1(below)); }
@@ -151,6 +152,7 @@ void TestPortOne::init()
 {
     // A tree of its own for each test, at the same place, which the tables name.
     QVERIFY(QDir(path("dev")).removeRecursively());
+    QVERIFY(QDir(path("etc")).removeRecursively());
     QVERIFY(QDir().mkpath(path("dev/serial/by-id")));
 }
 
@@ -313,6 +315,31 @@ void TestPortOne::radioIsFoundPastWhatIsAhead()
         QTest::qWait(1500); // the search runs again meanwhile
         QCOMPARE(device->received(), QByteArray());
     }
+}
+
+void TestPortOne::namedRadioOffAtStartIsWaitedForAlone()
+{
+    // The operator named the radio with a udev rule, but it is off: udev has made no /dev/ttyCAT.
+    QVERIFY(QDir().mkpath(path("etc/udev/rules.d")));
+    QFile rule(path("etc/udev/rules.d/99-radio-cat.rules"));
+    QVERIFY(rule.open(QIODevice::WriteOnly));
+    rule.write("SUBSYSTEM==\"tty\", ENV{ID_SERIAL}==\"Radio_CAT\", SYMLINK+=\"ttyCAT\"\n");
+    rule.close();
+    OtherDevice keyer(path(keyerAhead));
+    const QString before = keyer.settings();
+
+    startDisplay();
+    QPointer<QMessageBox> message;
+    QTRY_VERIFY_WITH_TIMEOUT((message = visibleMessage()) != nullptr, settleLimitMs);
+    QVERIFY2(message->text().contains(path(radioNamed)), qPrintable(message->text()));
+    QVERIFY2(message->text().contains("opens no other device"), qPrintable(message->text()));
+    QTest::qWait(2000); // two looks or more
+    QCOMPARE(keyer.received(), QByteArray());
+
+    switchRadioOn(path(radioNamed), takeOverLimit);
+    QTRY_VERIFY(visibleMessage().isNull());
+    QCOMPARE(keyer.received(), QByteArray());
+    QCOMPARE(keyer.settings(), before);
 }
 
 QTEST_MAIN(TestPortOne)

@@ -93,6 +93,8 @@ QString errorName(int error)
         return "ELOOP";
     case EACCES:
         return "EACCES";
+    case ENOENT:
+        return "ENOENT";
     default:
         return QString::number(error);
     }
@@ -187,9 +189,24 @@ void TestPortSearch::looksForPortOne_data()
         << QStringList{"dev/ttyUSB0", "dev/ttyUSB1", "dev/ttyCAT -> ttyUSB1",
                        "dev/serial/by-id/usb-Arduino_Keyer-if00 -> ../../ttyUSB0", radio}
         << QStringList{"dev/ttyCAT"} << true;
-    QTest::newRow("ttyCAT dangling: the search order")
-        << QStringList{"dev/ttyCAT -> ttyUSB1", "dev/ttyUSB0"} << QStringList{"dev/ttyUSB0"}
-        << false;
+    QTest::newRow("ttyCAT dangling: waited for, nothing else taken")
+        << QStringList{"dev/ttyCAT -> ttyUSB1", "dev/ttyUSB0"}
+        << QStringList{"passed over dev/ttyCAT ENOENT"} << true;
+    // While the radio is off udev removes the name, but the operator's rule still names it.
+    const QString rule = "SUBSYSTEM==\"tty\", ENV{ID_SERIAL}==\"Silicon_Labs_CP2102\", ";
+    QTest::newRow("ttyCAT absent, made by the operator's rule: waited for")
+        << QStringList{"etc/udev/rules.d/99-radio-cat.rules = " + rule + "SYMLINK+=\"ttyCAT\"\n",
+                       "dev/ttyUSB0"}
+        << QStringList{"passed over dev/ttyCAT ENOENT"} << true;
+    QTest::newRow("ttyCAT absent, among the names of a runtime rule: waited for")
+        << QStringList{"run/udev/rules.d/90-radio.rules = " + rule + "SYMLINK=\"rig ttyCAT\"",
+                       "dev/ttyUSB0"}
+        << QStringList{"passed over dev/ttyCAT ENOENT"} << true;
+    QTest::newRow("ttyCAT absent, no rule makes it: the search order")
+        << QStringList{"etc/udev/rules.d/99-radio-cat.rules = #" + rule + "SYMLINK+=\"ttyCAT\"\n" +
+                           rule + "SYMLINK+=\"ttyCATX\"\n" + rule + "SYMLINK==\"ttyCAT\"\n",
+                       "etc/udev/rules.d/99-radio-cat.rules~ = SYMLINK+=\"ttyCAT\"", "dev/ttyUSB0"}
+        << QStringList{"dev/ttyUSB0"} << false;
     QTest::newRow("ttyCAT no terminal: told, and nothing else taken")
         << QStringList{"dev/ttyCAT = ", "dev/ttyUSB0"}
         << QStringList{"passed over dev/ttyCAT ENOTTY"} << true;

@@ -145,6 +145,11 @@ void TestPollTick::tickScenarios_data()
         << "VFO A"
         << "USB-D" << 1840.0f << 1560.0f << 2040.0f << false << false << ""
         << QStringList{"Line12", "Text1", "Text2", "Text3"};
+    QTest::newRow("mode letter A: PSK on 20 m")
+        << true << QStringList{"FR0;", "FA00014070000;", "MDA;"} << full << "14.07000"
+        << "VFO A"
+        << "PSK" << 1760.0f << 2760.0f << 3240.0f << false << false << "lblData4"
+        << QStringList{"Line12", "Text1", "Text2", "Text3", "lblData4"};
     QTest::newRow("unknown mode letter: no mode, the dial still follows")
         << true << QStringList{"FR0;", "FA00014070000;", "MDZ;"} << full << "14.07000"
         << "VFO A"
@@ -154,6 +159,11 @@ void TestPollTick::tickScenarios_data()
         << true << QStringList{"FR0;", "FA00144200000;", "MD2;"} << full << "144.20000"
         << "VFO A"
         << "USB" << 360.0f << 2160.0f << 2640.0f << false << false << ""
+        << QStringList{"Line12", "Text1", "Text2", "Text3"};
+    QTest::newRow("23 cm reads all eleven digits and stands on no row")
+        << true << QStringList{"FR0;", "FA01296200000;", "MD4;"} << full << "1296.20000"
+        << "VFO A"
+        << "FM" << 360.0f << 2160.0f << 2640.0f << false << false << ""
         << QStringList{"Line12", "Text1", "Text2", "Text3"};
 }
 

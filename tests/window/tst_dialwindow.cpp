@@ -299,6 +299,10 @@ void TestDialWindow::lostPortIsToldUntilItIsBack()
     scripted.tick();
     QCoreApplication::processEvents();
     QVERIFY2(box->text().contains(QStringLiteral("dialout")), qPrintable(box->text()));
+    // ...and still that the radio's device alone is tried...
+    QVERIFY2(box->text().contains(QStringLiteral("opens no other device")),
+             qPrintable(box->text()));
+    QVERIFY2(!box->text().contains(QStringLiteral("keeps looking")), qPrintable(box->text()));
     // ...and the radio back closes it.
     line.failOpenWith(0);
     scripted.tick();
