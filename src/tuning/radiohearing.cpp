@@ -22,6 +22,7 @@ void HearingWatch::portOpened(Clock::time_point now, WallClock::time_point wallN
 {
     m_hearing = RadioHearing{};
     m_lastWhole = now;
+    m_refusedCommand = {};
     m_lastHeardWall = wallNow;
 }
 
@@ -30,20 +31,29 @@ bool HearingWatch::tickDone(const TickAnswers& answers, Clock::time_point now,
 {
     if (answers.vfo)
         m_lastHeardWall = wallNow;
+    const std::string_view unanswered = unansweredCommand(answers);
+    if (answers.refused) {
+        m_refusedCommand = unanswered;
+        m_refusedAt = now;
+    }
+    // Refused within the last second, the same command that goes unanswered now.
+    const bool refusing =
+        !answers.mode && m_refusedCommand == unanswered && now - m_refusedAt < silenceAfter;
     RadioHearing next = m_hearing;
     next.command = {};
     next.silentSince = {};
     if (answers.mode) {
         m_lastWhole = now;
+        m_refusedCommand = {};
         next.state = RadioHearing::State::Answering;
     } else if (now - m_lastWhole < silenceAfter) {
         return false; // a second's grace: one lost or refused reply is nothing to tell
-    } else if (answers.refused) {
+    } else if (refusing) {
         next.state = RadioHearing::State::Refusing;
-        next.command = unansweredCommand(answers);
+        next.command = unanswered;
     } else if (answers.vfo) {
         next.state = RadioHearing::State::NotAnswering;
-        next.command = unansweredCommand(answers);
+        next.command = unanswered;
     } else {
         next.state = RadioHearing::State::Silent;
         next.silentSince = m_lastHeardWall;

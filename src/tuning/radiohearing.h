@@ -55,5 +55,9 @@ public:
 private:
     RadioHearing m_hearing;
     Clock::time_point m_lastWhole{}; // the last whole tick, or the port's opening
+    // The command last refused since the last whole tick, and when: a radio that answers "?;"
+    // to it now and then, and nothing in between, still does not understand it.
+    std::string_view m_refusedCommand;
+    Clock::time_point m_refusedAt{};
     WallClock::time_point m_lastHeardWall{};
 };

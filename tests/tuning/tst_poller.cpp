@@ -332,6 +332,12 @@ void TestPoller::hearingIsToldAfterAGrace_data()
         << QStringList(12, "FR0;|FA00014070000;|-") << QStringList{"heard not-answering MD;"};
     QTest::newRow("MD refused, with stray characters: refusing MD")
         << QStringList(12, "FR0;|FA00014070000;|?;\r\n") << QStringList{"heard refusing MD;"};
+    QStringList nowAndThen;
+    for (int i = 0; i < 6; ++i)
+        nowAndThen << "FR0;|FA00014070000;|?;"
+                   << "FR0;|FA00014070000;|-";
+    QTest::newRow("MD refused now and then, unanswered in between: refusing MD throughout")
+        << nowAndThen << QStringList{"heard refusing MD;"};
     QTest::newRow("one refusal among answers changes nothing")
         << QStringList{whole, "FR0;|?;", whole, whole} << QStringList{"heard answering"};
     QTest::newRow("silent") << QStringList(12, "-") << QStringList{"heard silent"};

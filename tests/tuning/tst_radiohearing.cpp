@@ -68,11 +68,18 @@ void TestRadioHearing::followsTheTicks()
     QVERIFY(!tick(heard(), opened + 2100ms));
     QVERIFY(!tick({}, opened + 2500ms));          // one lost reply is no silence
     QVERIFY(!tick(refused({}), opened + 2600ms)); // nor is one refusal
+    // A refusal is told for a second after it while its command goes unanswered: a radio that
+    // answers "?;" only now and then does not flip between refusing and silent...
     QVERIFY(tick({}, opened + 3100ms));
+    QCOMPARE(watch.hearing().state, RadioHearing::State::Refusing);
+    QCOMPARE(watch.hearing().command, std::string_view("FR;"));
+    // ...and then the silence is told, since the last answer.
+    QVERIFY(tick({}, opened + 3600ms));
+    QCOMPARE(watch.hearing().state, RadioHearing::State::Silent);
     QCOMPARE(watch.hearing().silentSince, wall(opened + 2100ms));
 
     // A radio answering "?;" is not silent, however long it goes on.
-    QVERIFY(tick(refused({}), opened + 3200ms));
+    QVERIFY(tick(refused({}), opened + 3700ms));
     QCOMPARE(watch.hearing().state, RadioHearing::State::Refusing);
     QCOMPARE(watch.hearing().command, std::string_view("FR;"));
     QVERIFY(!tick(refused({}), opened + 9s));
