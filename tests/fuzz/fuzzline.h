@@ -31,8 +31,8 @@
 }
 
 // Every well-formed reply that lay in the receive buffer between two discards, where an exchange
-// could have read it: "FR"+digit+";", "FA"/"FB"+11 digits+";", "MD"+digit or capital letter+";".
-// A reply cut by a discard is not one.
+// could have read it: "FR"+digit+";", "FA"/"FB"+11 digits+";", "MD"+any printable character
+// but ";"+";". A reply cut by a discard is not one.
 struct SeenReplies
 {
     bool vfoA = false;              // "FR0;"
@@ -50,7 +50,7 @@ struct SeenReplies
             const std::string_view rest = text.substr(at);
             if (isShortReply(rest, "FR") && isDigit(rest[2])) {
                 (rest[2] == '0' ? vfoA : vfoB) = true;
-            } else if (isShortReply(rest, "MD") && (isDigit(rest[2]) || isCapital(rest[2]))) {
+            } else if (isShortReply(rest, "MD") && isModeCharacter(rest[2])) {
                 modeCodes.insert(rest[2]);
             } else if (rest.size() >= longest && rest[0] == 'F' &&
                        (rest[1] == 'A' || rest[1] == 'B') && allDigits(rest.substr(2, 11)) &&
@@ -65,7 +65,8 @@ struct SeenReplies
 
 private:
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
-    static bool isCapital(char c) { return c >= 'A' && c <= 'Z'; }
+    // A mode code the table does not know is still the radio's answer, shown as no mode.
+    static bool isModeCharacter(char c) { return c >= ' ' && c <= '~' && c != ';'; }
     static bool allDigits(std::string_view text)
     {
         return std::all_of(text.begin(), text.end(), isDigit);
