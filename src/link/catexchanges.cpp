@@ -21,30 +21,36 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Whether `c` can stand in the value of a reply to `command`: a digit, or for the mode any one
-// printable character but ";". Newer radios answer a letter for their data and PSK modes ("MDD;"
-// is USB-D), and a code the table does not know is still the radio's answer, shown as no mode.
-// Control characters and bytes above ASCII are line noise, not a mode.
-bool isValueCharacter(std::string_view command, char c)
+// Whether `c` can stand in the value of an answer of this shape: a digit, or with a printable
+// value any one printable character but ";". Newer radios answer a letter for their data and PSK
+// modes ("MDD;" is USB-D), and a code the table does not know is still the radio's answer, shown
+// as no mode. Control characters and bytes above ASCII are line noise, not a mode.
+bool isValueCharacter(const ReplyShape& shape, char c)
 {
-    return isDigit(c) ||
-           (command.substr(0, letterCount) == "MD" && c >= ' ' && c <= '~' && c != ';');
+    return isDigit(c) || (shape.printableValue && c >= ' ' && c <= '~' && c != ';');
 }
 
-// Whether `text` can be the start of a reply to `command` of `length` characters: the letters,
-// then the value, then ";" as the last character.
-bool beginsReply(std::string_view text, std::string_view command, std::size_t length)
+// Whether `text` can be the start of an answer of this shape: the letters, then the value, then
+// ";" as the last character, once the answer is long enough.
+bool beginsReply(std::string_view text, const ReplyShape& shape)
 {
-    if (text.size() > length)
+    if (text.size() > shape.longest)
         return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool fits = i < letterCount  ? text[i] == command[i]
-                          : i + 1 < length ? isValueCharacter(command, text[i])
-                                           : text[i] == ';';
+        const bool ends = i + 1 >= shape.shortest && i + 1 == text.size() && text[i] == ';';
+        const bool fits = i < shape.letters.size() ? text[i] == shape.letters[i]
+                          : ends                ? true
+                          : i + 1 < shape.longest ? isValueCharacter(shape, text[i])
+                                                  : false;
         if (!fits)
             return false;
     }
     return true;
+}
+
+bool isWholeReply(std::string_view text, const ReplyShape& shape)
+{
+    return text.size() >= shape.shortest && text.back() == ';' && beginsReply(text, shape);
 }
 
 // Looks for the radio's "?;" in what an exchange reads, piece by piece: the "?" may end one read
@@ -66,14 +72,13 @@ private:
     bool m_lastWasQuestion = false;
 };
 
-// The end of `received` that may still grow into a reply; everything before it is skipped.
-std::string_view replyInProgress(std::string_view received, std::string_view command,
-                                 std::size_t length)
+// The end of `received` that may still grow into an answer; everything before it is skipped.
+std::string_view replyInProgress(std::string_view received, const ReplyShape& shape)
 {
-    const std::size_t longest = std::min(received.size(), length - 1);
+    const std::size_t longest = std::min(received.size(), shape.longest - 1);
     for (std::size_t keep = longest; keep > 0; --keep) {
         const std::string_view tail = received.substr(received.size() - keep);
-        if (beginsReply(tail, command, length))
+        if (beginsReply(tail, shape) && tail.back() != ';')
             return tail;
     }
     return {};
@@ -81,33 +86,54 @@ std::string_view replyInProgress(std::string_view received, std::string_view com
 
 } // namespace
 
-std::optional<std::size_t> findReply(std::string_view received, std::string_view command,
-                                     std::size_t length)
+ReplyShape replyShapeOf(std::string_view command, std::size_t length)
 {
-    if (received.size() < length || command.size() < letterCount)
+    const std::string_view letters = command.substr(0, std::min(letterCount, command.size()));
+    return ReplyShape{letters, length, length, letters == "MD"};
+}
+
+std::optional<std::string_view> findAnswer(std::string_view received, const ReplyShape& shape)
+{
+    if (received.size() < shape.shortest || shape.letters.empty())
         return std::nullopt;
     // The last one is the newest: an earlier one can only be a late answer to the same command.
-    for (std::size_t start = received.size() - length + 1; start-- > 0;) {
-        if (beginsReply(received.substr(start, length), command, length))
-            return start;
+    for (std::size_t start = received.size() - shape.shortest + 1; start-- > 0;) {
+        for (std::size_t length = shape.shortest;
+             length <= shape.longest && start + length <= received.size(); ++length) {
+            const std::string_view candidate = received.substr(start, length);
+            if (isWholeReply(candidate, shape))
+                return candidate;
+        }
     }
     return std::nullopt;
 }
 
-std::optional<std::string> CatExchange(SerialLine& line, std::string_view command, int minimumCount,
-                                       bool* refused)
+std::optional<std::size_t> findReply(std::string_view received, std::string_view command,
+                                     std::size_t length)
 {
-    line.raiseRts();
+    if (command.size() < letterCount)
+        return std::nullopt;
+    const auto answer = findAnswer(received, replyShapeOf(command, length));
+    if (!answer)
+        return std::nullopt;
+    return static_cast<std::size_t>(answer->data() - received.data());
+}
+
+std::optional<std::string> AsciiExchange(SerialLine& line, std::string_view command,
+                                         const ReplyShape& shape, bool* refused)
+{
+    if (line.settings().raiseRts)
+        line.raiseRts();
     line.discardInput();
     line.write(command);
 
-    const auto length = static_cast<std::size_t>(minimumCount);
     std::string received; // what has been read and may still hold or begin the answer
     RefusalWatch refusal;
     long counter = 0;
     for (;;) {
-        // The answer needs this many more characters than the part of it already read.
-        const int wanted = minimumCount - static_cast<int>(received.size());
+        // The answer needs at least this many more characters than the part of it already read.
+        const int wanted = std::max(1, static_cast<int>(shape.shortest) -
+                                           static_cast<int>(received.size()));
         // Poll `waitBound` + 1 is the last one taken; a count that first reaches `wanted` on
         // poll `waitBound` or later is a time-out all the same.
         int count = 0;
@@ -129,15 +155,22 @@ std::optional<std::string> CatExchange(SerialLine& line, std::string_view comman
         const std::string piece = line.read();
         refusal.read(piece);
         received += piece;
-        if (const auto start = findReply(received, command, length)) {
+        if (const auto answer = findAnswer(received, shape)) {
             if (refused)
                 *refused = false;
-            return received.substr(*start, length);
+            return std::string(*answer);
         }
         // Not there yet: keep only what could still be the start of the answer, so noise can
         // neither grow this buffer nor be read as part of a reply.
-        received = std::string(replyInProgress(received, command, length));
+        received = std::string(replyInProgress(received, shape));
     }
+}
+
+std::optional<std::string> CatExchange(SerialLine& line, std::string_view command, int minimumCount,
+                                       bool* refused)
+{
+    return AsciiExchange(line, command,
+                         replyShapeOf(command, static_cast<std::size_t>(minimumCount)), refused);
 }
 
 std::optional<ReceiveVfo> ReadReceiveVfo(SerialLine& line, bool* refused)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "serialline.h"
+#include "tickanswers.h"
 
 #include <array>
 #include <optional>
@@ -44,23 +45,30 @@ inline constexpr std::array<ModeCode, 14> modeTable{{
     {'F', "AM-D", "not cw"},
 }};
 
-struct ReceiveVfo
+// What an ASCII answer looks like: the letters it repeats from the command ("FA", or "MD0" for
+// "MD0;"), then its value, then ";" as the last of `shortest` to `longest` characters. A value is
+// digits, or with `printableValue` any printable character but ";".
+struct ReplyShape
 {
-    std::string_view vfoText;          // "VFO A" or "VFO B"
-    std::string_view frequencyCommand; // "FA;" or "FB;", chosen with the VFO
-
-    bool operator==(const ReceiveVfo&) const = default;
+    std::string_view letters;
+    std::size_t shortest = 0;
+    std::size_t longest = 0;
+    bool printableValue = false;
 };
 
-struct ModeReading
-{
-    std::string_view modeText;
-    std::string_view modeClass;
+// The answer of `length` characters to a command of this set: the command's two letters, a
+// value of digits, or for "MD;" one printable character.
+ReplyShape replyShapeOf(std::string_view command, std::size_t length);
 
-    bool operator==(const ModeReading&) const = default;
-};
+// One exchange as CatExchange below, for an answer of any length the shape allows. The other
+// ASCII sets and the search for the radio's speed ask through this.
+std::optional<std::string> AsciiExchange(SerialLine& line, std::string_view command,
+                                         const ReplyShape& shape, bool* refused = nullptr);
 
-// One exchange: raise RTS, discard input, write the command, then poll the receive count until
+// The last complete answer of this shape in `received`; empty when there is none.
+std::optional<std::string_view> findAnswer(std::string_view received, const ReplyShape& shape);
+
+// One exchange: raise RTS (where the line's settings raise it), discard input, write the command, then poll the receive count until
 // the radio's answer to that command has arrived: the command's two letters, its value up to
 // `minimumCount` characters, ";" last ("FR0;", "FA00014070000;", "MDD;"). A value is digits; the
 // mode's one character may also be a capital letter. Whatever else arrives first (the rest of a

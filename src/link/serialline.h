@@ -13,6 +13,26 @@
 // One character on port 1 at 9600 bit/s, 8N1: a start bit, eight data bits and a stop bit.
 inline constexpr std::chrono::nanoseconds characterTime{1'041'667};
 
+// How the line is set for the radio: its speed, its stop bits (always eight data bits, no parity,
+// no flow control) and whether the exchanges raise RTS. A line opens at the first of these, 9600
+// 8N1 with RTS raised by every exchange; a radio found at other settings keeps its own.
+struct LineSettings
+{
+    int bitsPerSecond = 9600;
+    int stopBits = 1;
+    bool raiseRts = true;
+
+    bool operator==(const LineSettings&) const = default;
+};
+
+// One character on a line with these settings: a start bit, eight data bits and the stop bits.
+inline constexpr std::chrono::nanoseconds characterTimeAt(const LineSettings& settings)
+{
+    constexpr long long nanosecondsPerSecond = 1'000'000'000;
+    return std::chrono::nanoseconds{(1 + 8 + settings.stopBits) * nanosecondsPerSecond /
+                                    settings.bitsPerSecond};
+}
+
 // Errors that say the device itself is not there (cable pulled, radio switched off with its USB
 // port, a name udev has not made yet), not that one call on it failed.
 inline bool meansDeviceGone(int error)
@@ -50,6 +70,16 @@ public:
         (void)device;
         return 0;
     }
+    // Sets the open line's speed and stop bits, and lowers RTS for a radio that answers with it
+    // low (a radio keyed by RTS transmits while it is high). Input waiting at the old speed is
+    // dropped. A line that cannot change its speed answers false.
+    virtual bool configure(const LineSettings& settings)
+    {
+        (void)settings;
+        return false;
+    }
+    // The settings the line now has: those of open(), until configure() changes them.
+    virtual LineSettings settings() const { return {}; }
     virtual void raiseRts() = 0;
     // Drops every character waiting in the receive buffer.
     virtual void discardInput() = 0;

@@ -65,23 +65,6 @@ std::size_t readoutWidth(double frequency)
     return width;
 }
 
-TickAnswers exchangeTick(SerialLine& line, const std::function<void(const TickAnswers&)>& answered)
-{
-    TickAnswers answers;
-    answers.vfo = ReadReceiveVfo(line, &answers.refused);
-    if (!answers.vfo)
-        return answers;
-    if (answered)
-        answered(answers);
-    answers.frequency = ReadFrequency(line, answers.vfo->frequencyCommand, &answers.refused);
-    if (!answers.frequency)
-        return answers;
-    if (answered)
-        answered(answers);
-    answers.mode = ReadMode(line, &answers.refused);
-    return answers;
-}
-
 void applyTick(const TickAnswers& answers, const TickDisplay& display)
 {
     if (!display.pollTimer.enabled() || !answers.vfo)

@@ -6,7 +6,8 @@
 
 #include "bandplannotes.h"
 #include "bandrows.h"
-#include "catexchanges.h"
+#include "kenwoodset.h"
+#include "tickanswers.h"
 
 #include <functional>
 #include <optional>
@@ -37,20 +38,6 @@ struct TickDisplay
     TextBox& modeReadout;
     TuningMarker marker;
     NoteLabels notes;
-};
-
-// What the radio answered in one tick, up to the first exchange that timed out: a frequency only
-// after a VFO, a mode only after a frequency. The exchanges may run on another thread than the
-// one that writes the display; the answers carry no reference to the line.
-struct TickAnswers
-{
-    std::optional<ReceiveVfo> vfo;
-    std::optional<double> frequency;
-    std::optional<ModeReading> mode;
-    // The exchange that ended the tick unanswered got "?;": the radio does not know its command.
-    bool refused = false;
-
-    bool operator==(const TickAnswers&) const = default;
 };
 
 // Where a tick's answers put the dial: at their frequency once the mode has answered too, since
@@ -88,12 +75,6 @@ std::string frequencyText(double frequency);
 // How long the padded frequency readout is: the whole megahertz, the point and at least five
 // decimals ("7.02500" is 7 characters, "14.07000" 8, "144.20000" 9).
 std::size_t readoutWidth(double frequency);
-
-// The tick's three exchanges, VFO, frequency and mode, ending at the first time-out. `answered`,
-// if given, sees the answers as far as they go after the VFO and after the frequency exchange, so
-// that those readouts need not wait for the next exchange.
-TickAnswers exchangeTick(SerialLine& line,
-                         const std::function<void(const TickAnswers&)>& answered = {});
 
 // The tick's writes, in order, for as far as the radio answered: the VFO readout, the frequency
 // readout padded in place, the mode readout, then the marker and the notes. Nothing at all while

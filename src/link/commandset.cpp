@@ -1,0 +1,50 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#include "commandset.h"
+
+#include "civset.h"
+#include "kenwoodset.h"
+#include "yaesuset.h"
+
+#include <cstdio>
+
+std::string_view catSetName(CatSet set)
+{
+    switch (set) {
+    case CatSet::Kenwood:
+        return "Kenwood CAT radio";
+    case CatSet::Yaesu:
+        return "Yaesu CAT radio";
+    case CatSet::Civ:
+        return "Icom CI-V radio";
+    }
+    return {};
+}
+
+std::string radioName(const FoundRadio& radio)
+{
+    if (!radio.model.empty())
+        return radio.model;
+    if (radio.set == CatSet::Civ) {
+        // The operator may have given the radio another address: still a radio, named by it.
+        char address[3];
+        std::snprintf(address, sizeof address, "%02X", radio.civAddress);
+        return std::string(catSetName(radio.set)) + " at address " + address;
+    }
+    return std::string(catSetName(radio.set));
+}
+
+std::unique_ptr<CommandSet> makeCommandSet(const FoundRadio& radio)
+{
+    switch (radio.set) {
+    case CatSet::Kenwood:
+        return std::make_unique<KenwoodSet>(true);
+    case CatSet::Yaesu:
+        return std::make_unique<YaesuSet>(radio);
+    case CatSet::Civ:
+        return std::make_unique<CivSet>(radio);
+    }
+    return std::make_unique<KenwoodSet>(true);
+}
