@@ -85,6 +85,7 @@ public:
         if (error != 0)
             return OpenFailure{device, error};
         m_open = true;
+        m_settings = {};
         return std::nullopt;
     }
     std::optional<OpenFailure> open() { return open("/dev/fake"); }
@@ -94,6 +95,16 @@ public:
         m_open = false;
         m_lost = false;
     }
+    // Logged as "settings 38400 2 rts-low": speed, stop bits, and RTS left low.
+    bool configure(const LineSettings& settings) override
+    {
+        deliverLate();
+        m_settings = settings;
+        note("settings " + std::to_string(settings.bitsPerSecond) + ' ' +
+             std::to_string(settings.stopBits) + (settings.raiseRts ? " rts" : " rts-low"));
+        return true;
+    }
+    LineSettings settings() const override { return m_settings; }
     void raiseRts() override
     {
         deliverLate();
@@ -181,6 +192,7 @@ private:
     std::vector<int> m_openResults;
     std::size_t m_nextOpenResult = 0;
     int m_loseAfter = 0;
+    LineSettings m_settings;
     bool m_open = false;
     bool m_lost = false;
 };
