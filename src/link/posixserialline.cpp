@@ -75,6 +75,27 @@ void release(int fd, const termios& found)
     ::close(fd);
 }
 
+// The speeds a radio's CAT port is set to; any other is refused.
+std::optional<speed_t> speedCode(int bitsPerSecond)
+{
+    switch (bitsPerSecond) {
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        return std::nullopt;
+    }
+}
+
 bool hasRadioSettings(const termios& settings)
 {
     return ::cfgetispeed(&settings) == B9600 && ::cfgetospeed(&settings) == B9600 &&
@@ -148,8 +169,49 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
     resumeWaits();
     m_settings = settings;
     m_vmin = settings.c_cc[VMIN];
-    m_rtsRaised = false;
+    m_lineSettings = {};
+    m_characterTime = characterTime;
+    // Opening the terminal raised RTS; a radio keyed by RTS would transmit until it is lowered.
+    // The first exchange raises it again where the line's settings ask for it.
+    lowerRts();
     return std::nullopt;
+}
+
+bool PosixSerialLine::configure(const LineSettings& wanted)
+{
+    const std::optional<speed_t> speed = speedCode(wanted.bitsPerSecond);
+    if (!usable() || !speed || (wanted.stopBits != 1 && wanted.stopBits != 2))
+        return false;
+    termios settings = m_settings;
+    ::cfsetispeed(&settings, *speed);
+    ::cfsetospeed(&settings, *speed);
+    settings.c_cflag = wanted.stopBits == 2 ? (settings.c_cflag | CSTOPB)
+                                            : (settings.c_cflag & ~tcflag_t{CSTOPB});
+    if (m_vmin > 0)
+        settings.c_cc[VMIN] = static_cast<cc_t>(m_vmin);
+    if (::tcsetattr(m_fd, TCSANOW, &settings) != 0) {
+        noteFailure(errno);
+        return false;
+    }
+    m_settings = settings;
+    m_lineSettings = wanted;
+    m_characterTime = characterTimeAt(wanted);
+    // What arrived at the old speed is noise now, and how fast the radio answers is unknown.
+    m_answerTimes.clear();
+    discardInput();
+    if (!wanted.raiseRts)
+        lowerRts();
+    return true;
+}
+
+void PosixSerialLine::lowerRts()
+{
+    m_rtsRaised = false;
+    if (!usable())
+        return;
+    int rts = TIOCM_RTS;
+    if (::ioctl(m_fd, TIOCMBIC, &rts) != 0 && errno != ENOTTY && errno != EINVAL)
+        noteFailure(errno);
 }
 
 void PosixSerialLine::close()
@@ -160,6 +222,7 @@ void PosixSerialLine::close()
     m_dead = false;
     m_vmin = -1;
     m_rtsRaised = false;
+    m_lineSettings = {};
     m_received.clear();
     m_justCounted = false;
 }
@@ -188,7 +251,7 @@ void PosixSerialLine::noteFailure(int error)
 
 void PosixSerialLine::raiseRts()
 {
-    // Nothing lowers RTS while the line is open, so raising it again would change nothing.
+    // Only configure() lowers RTS, so raising it again while raised would change nothing.
     if (!usable() || m_rtsRaised)
         return;
     // A pseudo-terminal or a three-wire adapter has no modem lines; that is no fault of the line.
@@ -373,7 +436,7 @@ long PosixSerialLine::sleepThroughReply(long next, long last, int minimumCount)
     m_reply = Reply::Late;
     const int missing = minimumCount - held();
     if (missing > 0) {
-        const auto complete = Clock::now() + missing * characterTime + arrivalMargin;
+        const auto complete = Clock::now() + missing * m_characterTime + arrivalMargin;
         m_sleptUntil = complete;
         sleepOnDevice(0, std::min(complete, dueTime(last)));
         if (!usable())

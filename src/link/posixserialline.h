@@ -52,6 +52,8 @@ public:
     [[nodiscard]] std::optional<OpenFailure> open() { return open(m_defaultDevice); }
     void close() override;
     int probe(const std::string& device) const override;
+    bool configure(const LineSettings& settings) override;
+    LineSettings settings() const override { return m_lineSettings; }
     void raiseRts() override;
     void discardInput() override;
     void write(std::string_view text) override;
@@ -109,6 +111,7 @@ private:
     // device error. Returns true when one of `events` was reported.
     bool sleepOnDevice(short events, Clock::time_point deadline);
     void setMinimumCharacters(int minimumCount);
+    void lowerRts();
     // The body of awaitPoll: one sleep at most, as far as the state of the reply asks.
     long nextPoll(long next, long last, int minimumCount);
     long sleepToExpectedReply(long next, long last);
@@ -132,6 +135,8 @@ private:
     termios m_settings{}; // as the terminal was set up at open, VMIN aside
     int m_vmin = -1;      // VMIN the terminal was last given; -1 when unknown
     bool m_rtsRaised = false;
+    LineSettings m_lineSettings;                      // speed, stop bits, RTS
+    std::chrono::nanoseconds m_characterTime = characterTime; // at that speed
     std::vector<AnswerTime> m_answerTimes; // of this device, oldest first
 
     // Characters read from the device and not yet handed over: the receive buffer is these

@@ -4,15 +4,99 @@
 
 #include "yaesuset.h"
 
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+constexpr std::string_view vfoCommand = "VS;";
+constexpr std::string_view modeCommand = "MD0;";
+constexpr ReplyShape vfoShape{"VS", 4, 4};
+constexpr ReplyShape modeShape{"MD0", 5, 5, true};
+constexpr std::size_t letterCount = 2; // "FA", "VS": where a value starts
+constexpr std::size_t modeCodeAt = 3;  // after "MD0"
+
+constexpr ReceiveVfo vfoA{"VFO A", "FA;"};
+constexpr ReceiveVfo vfoB{"VFO B", "FB;"};
+
+std::optional<ReceiveVfo> readVfo(SerialLine& line, bool* refused)
+{
+    const auto reply = AsciiExchange(line, vfoCommand, vfoShape, refused);
+    if (!reply)
+        return std::nullopt;
+    return (*reply)[letterCount] == '0' ? vfoA : vfoB;
+}
+
+std::optional<double> readFrequency(SerialLine& line, std::string_view command, bool* refused)
+{
+    const auto reply = AsciiExchange(line, command, yaesuFrequencyShape(command), refused);
+    if (!reply)
+        return std::nullopt;
+    // Every digit between the letters and ";", eight or nine of them. Both operands are exact,
+    // so the quotient is the double nearest the decimal MHz, as the Kenwood read gives.
+    std::int64_t hertz = 0;
+    for (const char c :
+         std::string_view(*reply).substr(letterCount, reply->size() - letterCount - 1))
+        hertz = hertz * 10 + (c - '0');
+    return static_cast<double>(hertz) / 1e6;
+}
+
+} // namespace
+
+YaesuSet::YaesuSet(const FoundRadio& radio)
+    : m_modeEIsC4fm(std::ranges::find(yaesuC4fmModels, radio.model) != yaesuC4fmModels.end())
+{}
+
+ModeReading YaesuSet::modeOf(char code) const
+{
+    if (m_modeEIsC4fm && code == yaesuC4fmMode.code)
+        return ModeReading{yaesuC4fmMode.modeText, yaesuC4fmMode.modeClass};
+    for (const ModeCode& mode : yaesuModeTable) {
+        if (mode.code == code)
+            return ModeReading{mode.modeText, mode.modeClass};
+    }
+    return ModeReading{};
+}
+
 TickAnswers YaesuSet::tick(SerialLine& line, const TickListener& answered)
 {
-    (void)line;
-    (void)answered;
-    return {};
+    TickAnswers answers;
+    bool vfoJustRefused = false;
+    if (!m_vfoRefused) {
+        answers.vfo = readVfo(line, &answers.refused);
+        m_vfoAnswered = m_vfoAnswered || answers.vfo.has_value();
+        // Silence ends the tick, and so does a refusal from a radio that has answered "VS;"
+        // before: it is only busy.
+        if (!answers.vfo && (!answers.refused || m_vfoAnswered))
+            return answers;
+        vfoJustRefused = !answers.vfo;
+    }
+    // A radio without "VS;": its working VFO is the one "FA;" reads. Its refusal ends nothing.
+    if (!answers.vfo) {
+        answers.vfo = vfoA;
+        answers.refused = false;
+    }
+    if (answered)
+        answered(answers);
+
+    answers.frequency = readFrequency(line, answers.vfo->frequencyCommand, &answers.refused);
+    // "FA;" answered where "VS;" was refused: the radio is not busy, it has no "VS;".
+    m_vfoRefused = m_vfoRefused || (vfoJustRefused && answers.frequency.has_value());
+    if (!answers.frequency)
+        return answers;
+    if (answered)
+        answered(answers);
+
+    if (const auto reply = AsciiExchange(line, modeCommand, modeShape, &answers.refused))
+        answers.mode = modeOf((*reply)[modeCodeAt]);
+    return answers;
 }
 
 std::string_view YaesuSet::unansweredCommand(const TickAnswers& answers) const
 {
-    (void)answers;
-    return {};
+    if (!answers.vfo)
+        return vfoCommand;
+    if (!answers.frequency)
+        return answers.vfo->frequencyCommand;
+    return modeCommand;
 }

@@ -4,6 +4,8 @@
 
 #include "poller.h"
 
+#include "kenwoodset.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <utility>
@@ -94,6 +96,19 @@ void Poller::opened(Clock::time_point now, bool several)
     m_reportedFailure.reset();
     m_shown = {}; // the display shows what another radio, or this one long ago, said
     m_hearing.portOpened(now, m_clocks.wallNow());
+    // A device found earlier in the run is polled as it was found; any other gets the first
+    // tick, at the settings every device opens with.
+    std::optional<FoundRadio> known;
+    if (const auto found = m_found.find(m_line.device()); found != m_found.end())
+        known = found->second;
+    m_speedSearch.portOpened(now, known);
+    if (known) {
+        m_line.configure(known->line);
+        m_set = makeCommandSet(*known);
+        m_hearing.radioFound(*known);
+    } else {
+        m_set = std::make_unique<KenwoodSet>();
+    }
     m_due = now;
     m_nextLook = now + lookAgainAfter;
     m_listener.portOpened(m_line.device(), m_passedOver);
@@ -112,6 +127,9 @@ void Poller::failed(const OpenFailure& failure)
 
 Poller::Clock::time_point Poller::tick()
 {
+    if (m_speedSearch.searching())
+        return searchStep(m_clocks.now());
+
     const auto handOver = [this](const TickAnswers& answers) {
         if (stopping())
             return;
@@ -120,35 +138,86 @@ Poller::Clock::time_point Poller::tick()
         if (m_shown.take(answers))
             m_listener.tickAnswered(answers);
     };
-    const TickAnswers answers = exchangeTick(m_line, handOver);
+    const TickAnswers answers = m_set->tick(m_line, handOver);
     handOver(answers);
     const Clock::time_point after = m_clocks.now();
     if (stopping())
         return after;
 
-    // Framed answers to two commands of this set come from a radio, whatever it does with the
+    // Framed answers to two commands of its set come from a radio, whatever it does with the
     // mode: from now on this device is port 1 for good, even if it was lost in the same tick.
     const bool firstHeard = answers.frequency && !m_radio;
     if (firstHeard)
         m_radio = m_line.device();
 
-    if (m_line.isLost()) {
-        const std::string device = m_line.device();
-        m_line.close();
-        m_listener.portLost(device, m_radio.has_value());
-        return after + (m_radio ? radioAgainAfter : lookAgainAfter);
-    }
+    if (m_line.isLost())
+        return lose(after);
 
-    bool hearingChanged = m_hearing.tickDone(answers, after, m_clocks.wallNow());
+    bool hearingChanged =
+        m_hearing.tickDone(answers, after, m_clocks.wallNow(), m_set->unansweredCommand(answers));
     if (firstHeard)
         hearingChanged = m_hearing.severalDevices(false) || hearingChanged;
-    if (hearingChanged)
-        m_listener.radioHeard(m_hearing.hearing());
+    if (m_speedSearch.due(answers, after)) {
+        m_speedSearch.begin();
+        hearingChanged = m_hearing.searching() || hearingChanged;
+    }
+    tellHearing(hearingChanged);
 
     m_due = std::max(m_due + m_interval, after);
     if (!m_radio && after >= m_nextLook)
         lookAhead(after);
-    return m_due;
+    return m_speedSearch.searching() ? after : m_due;
+}
+
+Poller::Clock::time_point Poller::searchStep(Clock::time_point now)
+{
+    const std::optional<FoundRadio> found = m_speedSearch.look(m_line, now);
+    const Clock::time_point after = m_clocks.now();
+    if (stopping())
+        return after;
+    if (m_line.isLost())
+        return lose(after);
+    if (found) {
+        adopt(*found);
+    } else if (!m_speedSearch.searching()) {
+        // Nothing found this round: back to polling as at first sight until the next.
+        m_line.configure(LineSettings{});
+        tellHearing(m_speedSearch.heardNothing() && m_hearing.heardNothingAtAnySpeed());
+    }
+    m_due = after;
+    if (!m_radio && after >= m_nextLook)
+        lookAhead(after);
+    return after;
+}
+
+void Poller::adopt(const FoundRadio& radio)
+{
+    const std::string device = m_line.device();
+    m_found[device] = radio;
+    m_line.configure(radio.line);
+    m_set = makeCommandSet(radio);
+    // Its answers to the search are those of a radio: this device is port 1 for good.
+    const bool firstHeard = !m_radio;
+    m_radio = device;
+    m_shown = {};
+    bool changed = m_hearing.radioFound(radio);
+    if (firstHeard)
+        changed = m_hearing.severalDevices(false) || changed;
+    tellHearing(changed);
+}
+
+Poller::Clock::time_point Poller::lose(Clock::time_point after)
+{
+    const std::string device = m_line.device();
+    m_line.close();
+    m_listener.portLost(device, m_radio.has_value());
+    return after + (m_radio ? radioAgainAfter : lookAgainAfter);
+}
+
+void Poller::tellHearing(bool changed)
+{
+    if (changed)
+        m_listener.radioHeard(m_hearing.hearing());
 }
 
 bool Poller::worthLookingAhead(const PortLook& look) const

@@ -8,11 +8,14 @@
 #include "polltick.h"
 #include "portsearch.h"
 #include "radiohearing.h"
+#include "radiosearch.h"
 #include "serialline.h"
 
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +43,10 @@ struct PollClocks
 // of the silent one (the radio switched on) takes its place. A device that has answered is the
 // radio for the rest of the run: when it is lost, no other device is opened, and the poller
 // waits for that name to come back. Commands go to no device but port 1.
+//
+// Every device is first polled with the tick of Kenwood's set at 9600 8N1. One that does not
+// answer it is searched for its speed and command set (RadioSearch), on that device alone; what
+// it is found to be is kept for the run and tried first when it comes back.
 class Poller
 {
 public:
@@ -82,6 +89,13 @@ private:
     void opened(Clock::time_point now, bool several);
     void failed(const OpenFailure& failure);
     Clock::time_point tick();
+    // One look of the search for the radio's speed and set.
+    Clock::time_point searchStep(Clock::time_point now);
+    // The open device was found to be `radio`: it is polled in its set from now on.
+    void adopt(const FoundRadio& radio);
+    // The open device went away: it is closed, and the operator told.
+    Clock::time_point lose(Clock::time_point after);
+    void tellHearing(bool changed);
     // Until the radio is heard: whether the search now offers a device to try ahead of the open
     // one.
     bool worthLookingAhead(const PortLook& look) const;
@@ -96,6 +110,10 @@ private:
     std::atomic<bool> m_stopping = false;
     std::atomic<bool> m_refresh = false;
     std::optional<std::string> m_radio;
+    std::unique_ptr<CommandSet> m_set; // what the open device is polled in
+    // What each device was found to be by its answers, for the rest of the run.
+    std::map<std::string, FoundRadio> m_found;
+    RadioSearch m_speedSearch;
     ShownAnswers m_shown;
     HearingWatch m_hearing;
     std::optional<OpenFailure> m_reportedFailure;

@@ -24,14 +24,45 @@ void HearingWatch::portOpened(Clock::time_point now, WallClock::time_point wallN
     m_lastWhole = now;
     m_refusedCommand = {};
     m_lastHeardWall = wallNow;
+    m_noSpeed = false;
+}
+
+bool HearingWatch::searching()
+{
+    const RadioHearing before = m_hearing;
+    m_hearing.state = RadioHearing::State::Searching;
+    m_hearing.command = {};
+    m_hearing.silentSince = {};
+    return m_hearing != before;
+}
+
+bool HearingWatch::heardNothingAtAnySpeed()
+{
+    const RadioHearing before = m_hearing;
+    m_noSpeed = true;
+    m_hearing.state = RadioHearing::State::NoSpeed;
+    m_hearing.command = {};
+    m_hearing.silentSince = m_lastHeardWall;
+    return m_hearing != before;
+}
+
+bool HearingWatch::radioFound(const FoundRadio& radio)
+{
+    const RadioHearing before = m_hearing;
+    m_hearing.radio = radioName(radio);
+    m_hearing.bitsPerSecond = radio.line.bitsPerSecond;
+    return m_hearing != before;
 }
 
 bool HearingWatch::tickDone(const TickAnswers& answers, Clock::time_point now,
-                            WallClock::time_point wallNow)
+                            WallClock::time_point wallNow, std::string_view unanswered)
 {
-    if (answers.vfo)
+    if (answers.vfo) {
         m_lastHeardWall = wallNow;
-    const std::string_view unanswered = unansweredCommand(answers);
+        m_noSpeed = false;
+    }
+    if (unanswered.empty())
+        unanswered = unansweredCommand(answers);
     if (answers.refused) {
         m_refusedCommand = unanswered;
         m_refusedAt = now;
@@ -54,6 +85,9 @@ bool HearingWatch::tickDone(const TickAnswers& answers, Clock::time_point now,
     } else if (answers.vfo) {
         next.state = RadioHearing::State::NotAnswering;
         next.command = unanswered;
+    } else if (m_noSpeed) {
+        next.state = RadioHearing::State::NoSpeed;
+        next.silentSince = m_lastHeardWall;
     } else {
         next.state = RadioHearing::State::Silent;
         next.silentSince = m_lastHeardWall;

@@ -6,7 +6,10 @@
 
 #include "polltick.h"
 
+#include "commandset.h"
+
 #include <chrono>
+#include <string>
 #include <string_view>
 
 // Whether the radio on the open port answers the display, for the operator to read beside the
@@ -20,15 +23,21 @@ struct RadioHearing
         Answering,    // whole ticks are answered
         Silent,       // nothing heard for a while
         NotAnswering, // the radio answers the first commands but leaves `command` unanswered
-        Refusing      // the radio answers "?;" to `command`: it does not know it
+        Refusing,     // the radio answers "?;" to `command`: it does not know it
+        Searching,    // nothing answered at 9600: looking for the radio's speed and command set
+        NoSpeed       // nothing answered at any speed
     };
 
     State state = State::Waiting;
     std::string_view command;            // with NotAnswering and Refusing
-    WallClock::time_point silentSince{}; // with Silent: the last answer, or the port's opening
+    WallClock::time_point silentSince{}; // with Silent and NoSpeed: the last answer, or the opening
     // More than one serial device is present and none was named for the radio: the silent
     // device may not be the radio at all.
     bool severalDevices = false;
+    // What the radio was found to be by its answers, and at which speed; empty for a radio that
+    // answered the first tick at 9600, which was asked nothing else.
+    std::string radio;
+    int bitsPerSecond = 0;
 
     bool operator==(const RadioHearing&) const = default;
 };
@@ -46,8 +55,18 @@ public:
     static constexpr std::chrono::seconds silenceAfter{1};
 
     void portOpened(Clock::time_point now, WallClock::time_point wallNow);
-    // After each tick. True when the hearing changed.
-    bool tickDone(const TickAnswers& answers, Clock::time_point now, WallClock::time_point wallNow);
+    // After each tick. True when the hearing changed. `unanswered`: the command of the exchange
+    // that ended the tick unanswered, in the set the radio is polled in; the first tick's when
+    // empty.
+    bool tickDone(const TickAnswers& answers, Clock::time_point now, WallClock::time_point wallNow,
+                  std::string_view unanswered = {});
+    // The search for the radio's speed began, or ended with nothing at any speed. True when the
+    // hearing changed.
+    bool searching();
+    bool heardNothingAtAnySpeed();
+    // The radio was found by its answers, or is polled as it was found before. True when the
+    // hearing changed.
+    bool radioFound(const FoundRadio& radio);
     // Whether other serial devices are present beside the open one. True when the hearing changed.
     bool severalDevices(bool several);
     const RadioHearing& hearing() const { return m_hearing; }
@@ -60,4 +79,5 @@ private:
     std::string_view m_refusedCommand;
     Clock::time_point m_refusedAt{};
     WallClock::time_point m_lastHeardWall{};
+    bool m_noSpeed = false; // a whole search heard nothing since the last answer
 };

@@ -165,7 +165,9 @@ std::optional<QString> PortStatus::message() const
     case State::Open:
         break;
     }
-    if (m_hearing.severalDevices && m_hearing.state == RadioHearing::State::Silent)
+    const bool silent = m_hearing.state == RadioHearing::State::Silent ||
+                        m_hearing.state == RadioHearing::State::NoSpeed;
+    if (m_hearing.severalDevices && silent)
         return tr("The display polls %1, but nothing answers there, and more than one serial "
                   "device is present: %1 may not be the radio's.\n\nName the radio's device "
                   "/dev/ttyCAT with a udev rule (see \"Several adapters\" in the README or the "
@@ -180,7 +182,20 @@ QString PortStatus::hearingText(const QString& device) const
     case RadioHearing::State::Waiting:
         return tr("Port 1: %1, waiting for the radio").arg(device);
     case RadioHearing::State::Answering:
+        if (!m_hearing.radio.empty())
+            return tr("Port 1: %1, %2 at %3 bit/s, radio answering")
+                .arg(device, QString::fromStdString(m_hearing.radio))
+                .arg(m_hearing.bitsPerSecond);
         return tr("Port 1: %1, radio answering").arg(device);
+    case RadioHearing::State::Searching:
+        return tr("Port 1: %1, looking for the radio's speed").arg(device);
+    case RadioHearing::State::NoSpeed:
+        if (m_hearing.severalDevices)
+            return tr("Port 1: %1, no answer at any speed since %2; several serial devices are "
+                      "present: name the radio's /dev/ttyCAT")
+                .arg(device, wallTime(m_hearing.silentSince));
+        return tr("Port 1: %1, no answer at any speed since %2")
+            .arg(device, wallTime(m_hearing.silentSince));
     case RadioHearing::State::Silent:
         if (m_hearing.severalDevices)
             return tr("Port 1: %1, no answer since %2; several serial devices are present: "
@@ -191,8 +206,7 @@ QString PortStatus::hearingText(const QString& device) const
         return tr("Port 1: %1, the radio does not answer \"%2\"")
             .arg(device, latin1(m_hearing.command));
     case RadioHearing::State::Refusing:
-        return tr("Port 1: %1, the radio does not understand \"%2\": this display needs "
-                  "Kenwood-style CAT commands FR, FA/FB and MD")
+        return tr("Port 1: %1, the radio does not understand \"%2\"")
             .arg(device, latin1(m_hearing.command));
     }
     return device;

@@ -53,12 +53,16 @@ public:
     }
     void radioHeard(const RadioHearing& hearing) override
     {
-        static constexpr const char* states[] = {"waiting", "answering", "silent", "not-answering",
-                                                 "refusing"};
+        static constexpr const char* states[] = {
+            "waiting", "answering", "silent", "not-answering", "refusing", "searching", "no-speed"};
         QString said = QStringLiteral("heard ") + states[int(hearing.state)];
         if (!hearing.command.empty())
             said += ' ' +
                     QString::fromLatin1(hearing.command.data(), qsizetype(hearing.command.size()));
+        if (!hearing.radio.empty())
+            said += QStringLiteral(" %1 at %2")
+                        .arg(QString::fromStdString(hearing.radio))
+                        .arg(hearing.bitsPerSecond);
         if (hearing.severalDevices)
             said += QStringLiteral(" several");
         say(said);

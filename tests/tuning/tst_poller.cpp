@@ -215,7 +215,7 @@ void TestPoller::portOneFollowsTheRadio_data()
                        "quiet gps",       "polled radio"};
     QTest::newRow("never heard, a device appears behind: the silent one is kept") << QStringList{
         "plug keyer silent", "run 1000",   "mark",        "plug radio radio",
-        "run 3000",          "open keyer", "quiet radio", "told heard silent several"};
+        "run 3000",          "open keyer", "quiet radio", "told heard no-speed several"};
     QTest::newRow("busy first entry: passed over for the radio behind it") << QStringList{
         "plug gps silent", "busy gps",   "plug radio radio", "mark",
         "run 1000",        "open radio", "quiet gps",        "told opened radio passed gps 16"};
@@ -340,7 +340,9 @@ void TestPoller::hearingIsToldAfterAGrace_data()
         << nowAndThen << QStringList{"heard refusing MD;"};
     QTest::newRow("one refusal among answers changes nothing")
         << QStringList{whole, "FR0;|?;", whole, whole} << QStringList{"heard answering"};
-    QTest::newRow("silent") << QStringList(12, "-") << QStringList{"heard silent"};
+    // Silent at 9600: the radio's speed is looked for, and nothing answers at any.
+    QTest::newRow("silent") << QStringList(12, "-")
+                            << QStringList{"heard searching", "heard no-speed"};
 }
 
 void TestPoller::hearingIsToldAfterAGrace()

@@ -258,8 +258,9 @@ void TestDialWindow::failedOpenStillLaysOutFaceAndExplains()
     scripted.tick();
     QTRY_VERIFY(box.isNull() || !box->isVisible());
     QVERIFY(!window.openFailure());
+    // Nothing answers the first tick there: the radio's speed is looked for.
     QCOMPARE(window.portSummary(),
-             QStringLiteral("Port 1: /dev/serial/by-id/usb-Radio, waiting for the radio"));
+             QStringLiteral("Port 1: /dev/serial/by-id/usb-Radio, looking for the radio's speed"));
 
     QTest::mouseClick(window.findChild<QPushButton*>("Command1"), Qt::LeftButton);
     QVERIFY(!window.isVisible());
@@ -331,24 +332,28 @@ void TestDialWindow::radioIsToldAtAGlance()
     QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, waiting for the radio"));
     PollListener& poller = scripted.polling.listener();
     using State = RadioHearing::State;
-    poller.radioHeard({State::Answering, {}, {}, false});
+    poller.radioHeard({State::Answering, {}, {}, false, {}, 0});
     QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, radio answering"));
+    poller.radioHeard({State::Searching, {}, {}, false, {}, 0});
+    QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, looking for the radio's speed"));
+    poller.radioHeard({State::Answering, {}, {}, false, "FT-991A", 38400});
+    QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, FT-991A at 38400 bit/s, radio answering"));
     const QDateTime lastHeard(QDate(2026, 12, 13), QTime(14, 2, 11));
     const RadioHearing::WallClock::time_point silentSince(
         std::chrono::milliseconds(lastHeard.toMSecsSinceEpoch()));
-    poller.radioHeard({State::Silent, {}, silentSince, false});
+    poller.radioHeard({State::Silent, {}, silentSince, false, {}, 0});
     QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, no answer since 14:02:11"));
-    poller.radioHeard({State::NotAnswering, "MD;", {}, false});
+    poller.radioHeard({State::NoSpeed, {}, silentSince, false, {}, 0});
+    QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, no answer at any speed since 14:02:11"));
+    poller.radioHeard({State::NotAnswering, "MD;", {}, false, {}, 0});
     QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, the radio does not answer \"MD;\""));
-    poller.radioHeard({State::Refusing, "FR;", {}, false});
-    QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, the radio does not understand \"FR;\": "
-                                    "this display needs Kenwood-style CAT commands FR, FA/FB and "
-                                    "MD"));
+    poller.radioHeard({State::Refusing, "FR;", {}, false, {}, 0});
+    QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, the radio does not understand \"FR;\""));
     // Nothing of it is a failure of the port: no message.
     QVERIFY(!window.findChild<QMessageBox*>());
 
     // Silent among several devices, none named: the device may not be the radio's.
-    poller.radioHeard({State::Silent, {}, silentSince, true});
+    poller.radioHeard({State::Silent, {}, silentSince, true, {}, 0});
     QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, no answer since 14:02:11; several serial "
                                     "devices are present: name the radio's /dev/ttyCAT"));
     QPointer<QMessageBox> box;

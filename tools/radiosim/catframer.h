@@ -23,6 +23,8 @@ public:
 
     // The bytes of a command not yet ended.
     const std::string& pending() const { return m_pending; }
+    // Forgets a command begun, as noise on the line spoils it.
+    void clear() { m_pending.clear(); }
 
 private:
     std::string m_pending;

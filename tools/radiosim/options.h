@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "radiopreset.h"
 #include "scriptcommand.h"
 #include "transceiver.h"
 
@@ -17,12 +18,15 @@
 enum class Driver { Tour, Stdin, Script };
 
 // The command line:
-//   radiosim --link PATH [--delay MS] [--ignore CMDS] [--refuse CMDS]
-//            [--tour | --stdin | --script FILE] [--verbose]
+//   radiosim --link PATH [--radio NAME] [--speed N] [--stop-bits 1|2] [--delay MS]
+//            [--ignore CMDS] [--refuse CMDS] [--address HEX] [--echo on|off] [--transceive]
+//            [--collisions] [--no-data-mode] [--tour | --stdin | --script FILE] [--verbose]
 //   radiosim --help
 struct Options
 {
     std::string linkPath;
+    // The radio played: the preset of --radio, with what the other options change in it.
+    RadioPreset radio = defaultRadio;
     std::chrono::milliseconds delay = defaultAnswerDelay;
     // What the radio is like from power-on, whatever drives it: the "ignore" and "refuse" script
     // commands of --ignore and --refuse, in the order given.

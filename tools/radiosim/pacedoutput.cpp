@@ -11,7 +11,7 @@ void PacedOutput::push(std::string reply, Clock::time_point readyAt)
     if (reply.empty())
         return;
     const Clock::time_point start = std::max(readyAt, m_lineFreeAt);
-    m_lineFreeAt = start + characterTime * static_cast<long>(reply.size());
+    m_lineFreeAt = start + m_characterTime * static_cast<long>(reply.size());
     m_queue.push_back(Reply{std::move(reply), start});
 }
 
@@ -21,7 +21,7 @@ std::string PacedOutput::takeDue(Clock::time_point now)
     while (!m_queue.empty()) {
         const Reply& front = m_queue.front();
         while (m_sent < front.text.size() &&
-               front.start + characterTime * static_cast<long>(m_sent + 1) <= now) {
+               front.start + m_characterTime * static_cast<long>(m_sent + 1) <= now) {
             due += front.text[m_sent];
             ++m_sent;
         }
@@ -37,5 +37,5 @@ std::optional<PacedOutput::Clock::time_point> PacedOutput::nextDue() const
 {
     if (m_queue.empty())
         return std::nullopt;
-    return m_queue.front().start + characterTime * static_cast<long>(m_sent + 1);
+    return m_queue.front().start + m_characterTime * static_cast<long>(m_sent + 1);
 }

@@ -19,6 +19,11 @@ class PacedOutput
 public:
     using Clock = std::chrono::steady_clock;
 
+    // Characters of this time each: the radio's own line settings, 9600 8N1 unless told.
+    explicit PacedOutput(std::chrono::nanoseconds perCharacter = characterTime)
+        : m_characterTime(perCharacter)
+    {}
+
     // Queues a reply that may start at `readyAt` (the command's arrival plus the answer delay).
     // Character i (from 0) is handed out at start + (i + 1) character times: when its stop bit
     // is through and a receiver would have it.
@@ -39,6 +44,7 @@ private:
         Clock::time_point start;
     };
 
+    std::chrono::nanoseconds m_characterTime = characterTime;
     std::deque<Reply> m_queue;
     std::size_t m_sent = 0;           // characters of the front reply already handed out
     Clock::time_point m_lineFreeAt{}; // when the last queued reply's last character is through

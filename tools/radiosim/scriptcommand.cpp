@@ -96,15 +96,21 @@ std::optional<std::uint64_t> parseScaled(std::string_view text, int places, std:
     return value;
 }
 
+struct ModeWord
+{
+    char code;
+    bool named;
+};
+
 // A code as the radio sends it (a digit or a letter, taken in either case) or a name from the
-// display's own mode table.
-std::optional<char> parseMode(std::string_view word)
+// display's own mode table, which stands for its Kenwood code.
+std::optional<ModeWord> parseMode(std::string_view word)
 {
     if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0])))
-        return static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+        return ModeWord{static_cast<char>(std::toupper(static_cast<unsigned char>(word[0]))), false};
     for (const ModeCode& mode : modeTable) {
         if (sameLetters(word, mode.modeText))
-            return mode.code;
+            return ModeWord{mode.code, true};
     }
     return std::nullopt;
 }
@@ -197,10 +203,11 @@ ParsedLine parseArguments(const Keyword& keyword, const std::vector<std::string_
         command.vfo = sameLetters(argument, "A") ? Vfo::A : Vfo::B;
         return ParsedLine{command, {}};
     case Kind::Mode: {
-        const auto code = parseMode(argument);
-        if (arguments.size() != 1 || !code)
+        const auto mode = parseMode(argument);
+        if (arguments.size() != 1 || !mode)
             return refuse("mode needs a code 0-9 or A-Z, or a mode name: " + modeNames());
-        command.mode = *code;
+        command.mode = mode->code;
+        command.modeNamed = mode->named;
         return ParsedLine{command, {}};
     }
     case Kind::Ignore:
@@ -292,9 +299,10 @@ std::string describe(const ScriptCommand& command)
     case Kind::Vfo:
         return text + (command.vfo == Vfo::A ? " A" : " B");
     case Kind::Mode: {
+        // As it was given: a Yaesu radio takes a code as its own and a name as its nearest mode.
         const auto named = std::find_if(modeTable.begin(), modeTable.end(),
                                         [&](const ModeCode& m) { return m.code == command.mode; });
-        if (named != modeTable.end())
+        if (command.modeNamed && named != modeTable.end())
             return text + ' ' + std::string(named->modeText);
         return text + ' ' + command.mode;
     }

@@ -20,8 +20,9 @@
 //   freqa MHZ       frequency of VFO A
 //   freqb MHZ       frequency of VFO B
 //   vfo A|B         which VFO receives
-//   mode CODE|NAME  mode code 0-9 or A-Z, or a name of the display's mode table: LSB USB CW FM
-//                   AM FSK CR-R FSK-R, and the data and PSK modes PSK PSK-R LSB-D USB-D FM-D AM-D
+//   mode CODE|NAME  mode code 0-9 or A-Z as an ASCII radio answers it, or a name of the display's
+//                   mode table: LSB USB CW FM AM FSK CR-R FSK-R, and the data and PSK modes PSK
+//                   PSK-R LSB-D USB-D FM-D AM-D, which each command set answers in its own way
 //   silent on|off   stop or resume answering; what arrives meanwhile is thrown away
 //   ignore CMD...   leave FR, FA, FB or MD (or all) unanswered, read or set, from now on
 //   refuse CMD...   answer "?;" to FR, FA, FB or MD (or all), as a radio without the command does
@@ -58,7 +59,8 @@ struct ScriptCommand
     Kind kind = Kind::Quit;
     std::uint64_t hertz = 0;               // freq, freqa, freqb
     Vfo vfo = Vfo::A;                      // vfo
-    char mode = '0';                       // mode: the code the radio answers
+    char mode = '0';                       // mode: the code, Kenwood's for a name
+    bool modeNamed = false;                // mode: given by its name, not as a code
     int number = 0;                        // partial character count
     bool on = false;                       // silent
     unsigned commands = 0;                 // ignore, refuse, answer: bit i for displayCommands[i]

@@ -4,6 +4,9 @@
 
 #include "transceiver.h"
 
+#include "asciireplies.h"
+#include "civreplies.h"
+
 #include <algorithm>
 
 using Kind = ScriptCommand::Kind;
@@ -28,8 +31,10 @@ Handling Transceiver::handling(std::string_view letters) const
     return Handling::Answer;
 }
 
-void Transceiver::apply(const ScriptCommand& command)
+std::string Transceiver::apply(const ScriptCommand& command)
 {
+    const std::uint64_t hertzBefore = m_state.frequency(m_state.receiveVfo());
+    const CivMode modeBefore = m_state.civMode();
     switch (command.kind) {
     case Kind::Freq:
         m_state.setFrequency(m_state.receiveVfo(), command.hertz);
@@ -44,7 +49,7 @@ void Transceiver::apply(const ScriptCommand& command)
         m_state.setReceiveVfo(command.vfo);
         break;
     case Kind::Mode:
-        m_state.setMode(command.mode);
+        applyMode(command);
         break;
     case Kind::Silent:
         m_silent = command.on;
@@ -71,26 +76,84 @@ void Transceiver::apply(const ScriptCommand& command)
     case Kind::Quit:
         break;
     }
+    return reportChanges(hertzBefore, modeBefore);
+}
+
+void Transceiver::applyMode(const ScriptCommand& command)
+{
+    switch (m_preset.dialect) {
+    case Dialect::Kenwood:
+        m_state.setMode(command.mode);
+        break;
+    case Dialect::Yaesu:
+        // A code is the radio's own character; a name is the radio's nearest mode.
+        m_state.setMode(command.modeNamed ? yaesuModeFor(command.mode).value_or(command.mode)
+                                          : command.mode);
+        break;
+    case Dialect::Civ:
+        // CI-V has no mode characters: a code is taken by its meaning in Kenwood's set, and one
+        // without a meaning leaves the mode as it was.
+        if (const std::optional<CivMode> mode = civModeFor(command.mode))
+            m_state.setCivMode(*mode);
+        break;
+    }
+}
+
+std::string Transceiver::reportChanges(std::uint64_t hertzBefore, CivMode modeBefore) const
+{
+    if (m_preset.dialect != Dialect::Civ || !m_preset.transceive || m_silent)
+        return {};
+    std::string reports;
+    const std::uint64_t hertz = m_state.frequency(m_state.receiveVfo());
+    if (hertz != hertzBefore)
+        reports += civFrequencyReport(m_preset, hertz);
+    if (m_state.civMode() != modeBefore)
+        reports += civModeReport(m_preset, m_state.civMode());
+    return reports;
+}
+
+LineInput Transceiver::hearLine(std::string_view bytes, const LineSettings& line)
+{
+    LineInput input;
+    const bool civ = m_preset.dialect == Dialect::Civ;
+    if (!hearsLine(m_preset.line, line)) {
+        input.noise = true;
+        m_asciiFramer.clear();
+        m_civFramer.clear();
+        return input;
+    }
+    if (civ && m_preset.echo && !m_silent)
+        input.echo = std::string(bytes);
+    for (std::string& command : civ ? m_civFramer.feed(bytes) : m_asciiFramer.feed(bytes)) {
+        std::optional<std::string> reply = hear(command);
+        input.exchanges.push_back(Exchange{std::move(command), std::move(reply)});
+    }
+    return input;
 }
 
 std::optional<std::string> Transceiver::hear(std::string_view command)
 {
     if (m_silent)
         return std::nullopt;
-    // Read or set alike: the radio treats the command by its two letters.
+    const bool civ = m_preset.dialect == Dialect::Civ;
+    if (civ && !civForRadio(m_preset, command))
+        return std::nullopt;
+    // Read or set alike: the radio treats the command by the display command it stands for.
     std::optional<std::string> reply;
-    switch (handling(command.substr(0, 2))) {
+    switch (handling(displayCommandOf(command))) {
     case Handling::Ignore:
         return std::nullopt;
     case Handling::Refuse:
-        reply = std::string(refusal);
+        reply = refuse(command);
         break;
     case Handling::Answer:
-        reply = m_state.respond(command);
+        reply = answer(command);
         break;
     }
     if (!reply)
         return reply;
+    if (civ && m_preset.collisions && ++m_answers % collisionEvery == 0)
+        reply = civCollision(m_preset, command, *reply, m_answers / collisionEvery % 2 == 0);
     if (m_garbleNext)
         reply = garble(*reply);
     if (m_cutNext)
@@ -98,6 +161,41 @@ std::optional<std::string> Transceiver::hear(std::string_view command)
     m_garbleNext = false;
     m_cutNext.reset();
     return reply;
+}
+
+std::optional<std::string> Transceiver::answer(std::string_view command)
+{
+    switch (m_preset.dialect) {
+    case Dialect::Kenwood:
+        return kenwoodReply(m_state, m_preset, command);
+    case Dialect::Yaesu:
+        return yaesuReply(m_state, m_preset, command);
+    case Dialect::Civ:
+        return civReply(m_state, m_preset, command);
+    }
+    return std::nullopt;
+}
+
+std::string Transceiver::refuse(std::string_view command) const
+{
+    return m_preset.dialect == Dialect::Civ ? civRefusal(m_preset, command)
+                                            : std::string(refusal);
+}
+
+std::string_view Transceiver::displayCommandOf(std::string_view command) const
+{
+    switch (m_preset.dialect) {
+    case Dialect::Kenwood:
+        break;
+    case Dialect::Yaesu:
+        // Yaesu's radios tell the receiving VFO by "VS;".
+        if (command.substr(0, 2) == "VS")
+            return "FR";
+        break;
+    case Dialect::Civ:
+        return civDisplayCommand(command);
+    }
+    return command.substr(0, 2);
 }
 
 std::string garble(std::string_view reply)

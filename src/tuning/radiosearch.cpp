@@ -1,0 +1,67 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#include "radiosearch.h"
+
+void RadioSearch::portOpened(Clock::time_point now, const std::optional<FoundRadio>& known)
+{
+    m_steps.clear();
+    m_next = 0;
+    m_heard = false;
+    m_roundsEnded = 0;
+    m_answeredAt.reset();
+    if (known)
+        m_answeredAt = known->line.bitsPerSecond;
+    m_nextRound = now;
+}
+
+bool RadioSearch::due(const TickAnswers& answers, Clock::time_point now)
+{
+    if (answers.frequency)
+        m_heard = true;
+    if (m_heard || answers.vfo || searching() || now < m_nextRound)
+        return false;
+    // "?;" means the line's speed is right and only the commands are not the radio's.
+    if (answers.refused && !m_answeredAt)
+        m_answeredAt = LineSettings{}.bitsPerSecond;
+    return true;
+}
+
+void RadioSearch::begin()
+{
+    m_steps = probeRound(m_answeredAt);
+    m_next = 0;
+    m_answeredThisRound = false;
+    m_raisedRtsAdded = false;
+}
+
+std::optional<FoundRadio> RadioSearch::look(SerialLine& line, Clock::time_point now)
+{
+    if (!searching())
+        return std::nullopt;
+    const ProbeStep step = m_steps[m_next++];
+    const ProbeResult result = probe(line, step);
+    if (result.found) {
+        heard();
+        return result.found;
+    }
+    if (result.answered) {
+        m_answeredThisRound = true;
+        m_answeredAt = step.line.bitsPerSecond;
+    }
+    if (searching())
+        return std::nullopt;
+    if (!m_answeredThisRound && !m_raisedRtsAdded) {
+        // Nothing answered with RTS low anywhere: RS-232 radios send only while it is raised.
+        m_raisedRtsAdded = true;
+        m_steps = raisedRtsSteps(m_answeredAt);
+        m_next = 0;
+        return std::nullopt;
+    }
+    ++m_roundsEnded;
+    if (!m_answeredThisRound)
+        m_answeredAt.reset();
+    m_nextRound = now + roundsApart;
+    return std::nullopt;
+}

@@ -1,0 +1,54 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#pragma once
+
+#include "radioprobe.h"
+#include "serialline.h"
+#include "tickanswers.h"
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+// Looks for the speed and the command set of the radio on the open device when it does not
+// answer the first tick at 9600 8N1, one look per step, so a stop or a device ahead is noticed
+// between looks. A round goes over the speeds once: where something answered first, then the
+// common ASCII speeds with RTS low, Icom's CI-V speeds, and only when nothing answered at all the
+// ASCII speeds again with RTS raised. Between rounds the device is polled at 9600 as at first
+// sight, so a radio switched on there later is heard as soon as ever; a new round starts a few
+// seconds after the last. Each look is one or two reads with the usual reply wait, so a silent
+// device is sent no more commands a second than the tick sends it.
+class RadioSearch
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // How long after a round that found nothing the next may start.
+    static constexpr std::chrono::seconds roundsApart{5};
+
+    // A device was opened. `known`: what it was found to be earlier in the run, tried first.
+    void portOpened(Clock::time_point now, const std::optional<FoundRadio>& known);
+    // After a tick of the device's own set: true when it is time for a round (the radio was
+    // not heard since the device opened, and the tick's first exchange went unanswered).
+    bool due(const TickAnswers& answers, Clock::time_point now);
+    void begin();
+    bool searching() const { return m_next < m_steps.size(); }
+    // One look. The radio, when that look found it; the round is over then.
+    std::optional<FoundRadio> look(SerialLine& line, Clock::time_point now);
+    // The round that just ended heard nothing at any speed.
+    bool heardNothing() const { return m_roundsEnded > 0 && !m_answeredAt; }
+    // Nothing more is looked for on this device: it answered.
+    void heard() { m_heard = true; m_steps.clear(); m_next = 0; }
+
+private:
+    std::vector<ProbeStep> m_steps;
+    std::size_t m_next = 0;
+    bool m_answeredThisRound = false;
+    bool m_raisedRtsAdded = false;
+    bool m_heard = false;              // since the device opened
+    int m_roundsEnded = 0;             // since the device opened
+    std::optional<int> m_answeredAt;   // the speed at which something last answered
+    Clock::time_point m_nextRound{};
+};
