@@ -157,7 +157,8 @@ Poller::Clock::time_point Poller::tick()
         m_hearing.tickDone(answers, after, m_clocks.wallNow(), m_set->unansweredCommand(answers));
     if (firstHeard)
         hearingChanged = m_hearing.severalDevices(false) || hearingChanged;
-    if (m_speedSearch.due(answers, after)) {
+    // Only until a radio is heard: one heard before is waited for at what it answered.
+    if (!m_radio && m_speedSearch.due(answers, after)) {
         m_speedSearch.begin();
         hearingChanged = m_hearing.searching() || hearingChanged;
     }

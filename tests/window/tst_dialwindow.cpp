@@ -328,8 +328,8 @@ void TestDialWindow::radioIsToldAtAGlance()
         return summary;
     };
     QCOMPARE(told(), QStringLiteral("Port 1: looking for the radio's serial port"));
-    scripted.tick();
-    QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, waiting for the radio"));
+    scripted.tick(); // opens the port, and nothing answers the first tick there
+    QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, looking for the radio's speed"));
     PollListener& poller = scripted.polling.listener();
     using State = RadioHearing::State;
     poller.radioHeard({State::Answering, {}, {}, false, {}, 0});
