@@ -1,0 +1,355 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+// The search for a radio's speed and command set, on the poller with a fake clock: radios of
+// several makers at the speeds they are left at, a silent device, and a radio that comes back.
+#include "poller.h"
+#include "pollrecorder.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Clock = Poller::Clock;
+
+// A radio as the line meets it: the set it answers in, at one speed, and its ways with RTS.
+struct Radio
+{
+    CatSet set = CatSet::Kenwood;
+    int speed = 9600;
+    std::string id = "023";
+    bool needsRts = false;   // an RS-232 radio that sends only while RTS is raised
+    bool refusesVfo = false; // answers "?;" to "FR;" (a (tr)uSDX) or to "VS;" (an FT-991A)
+    bool busy = false;       // answers "?;" to everything, as a Yaesu after a band change
+};
+
+// The devices of a station on one fake line: each silent or a radio, with the commands it got,
+// the settings each was sent at, and the fake clock moved on through every reply wait.
+class Station final : public SerialLine
+{
+public:
+    struct Device
+    {
+        std::optional<Radio> radio;
+        std::vector<std::string> heard; // "38400 2 ID;", "rts 9600 1 FR;"
+        bool present = true;
+    };
+
+    explicit Station(Clock::time_point& now) : m_now(now) {}
+
+    std::map<std::string, Device> devices;
+    std::vector<std::string> order; // the search order
+
+    PortLook look() const
+    {
+        PortLook look;
+        for (const std::string& name : order) {
+            if (devices.at(name).present)
+                look.devices.push_back(name);
+        }
+        return look;
+    }
+    Device& at(const std::string& name) { return devices.at(name); }
+
+    std::optional<OpenFailure> open(const std::string& name) override
+    {
+        close();
+        m_device = name;
+        if (!devices.contains(name) || !devices.at(name).present)
+            return OpenFailure{name, ENOENT};
+        m_open = true;
+        m_settings = {};
+        m_rts = false; // lowered at once after opening
+        return std::nullopt;
+    }
+    void close() override { m_open = false; }
+    bool configure(const LineSettings& settings) override
+    {
+        m_settings = settings;
+        if (!settings.raiseRts)
+            m_rts = false;
+        m_buffer.clear();
+        return true;
+    }
+    LineSettings settings() const override { return m_settings; }
+    void raiseRts() override { m_rts = true; }
+    void discardInput() override { m_buffer.clear(); }
+    void write(std::string_view command) override
+    {
+        if (!m_open || isLost())
+            return;
+        Device& device = devices.at(m_device);
+        device.heard.push_back((m_rts ? "rts " : "") + std::to_string(m_settings.bitsPerSecond) +
+                               ' ' + std::to_string(m_settings.stopBits) + ' ' +
+                               std::string(command));
+        if (device.radio && device.radio->speed == m_settings.bitsPerSecond &&
+            (m_rts || !device.radio->needsRts))
+            m_buffer = reply(*device.radio, command);
+    }
+    int count() override { return isLost() ? 0 : int(m_buffer.size()); }
+    std::string read() override { return std::exchange(m_buffer, {}); }
+    // A silent wait takes its full length of fake time; an answer is there at once.
+    long awaitPoll(long next, long last, int minimumCount) override
+    {
+        if (count() >= minimumCount)
+            return next;
+        m_now += (last - next) * 10us;
+        return last;
+    }
+    bool isOpen() const override { return m_open; }
+    bool isLost() const override { return m_open && !devices.at(m_device).present; }
+    std::string device() const override { return m_device; }
+
+private:
+    static std::string reply(const Radio& radio, std::string_view command)
+    {
+        if (radio.busy)
+            return "?;";
+        if (command == "ID;")
+            return "ID" + radio.id + ";";
+        const bool yaesu = radio.set == CatSet::Yaesu;
+        const std::map<std::string_view, std::string> replies =
+            yaesu ? std::map<std::string_view, std::string>{{"VS;", "VS0;"},
+                                                            {"FA;", "FA014074000;"},
+                                                            {"MD0;", "MD0C;"}}
+                  : std::map<std::string_view, std::string>{
+                        {"FR;", "FR0;"}, {"FA;", "FA00014074000;"}, {"MD;", "MD2;"}};
+        if (radio.refusesVfo && (command == "FR;" || command == "VS;"))
+            return "?;";
+        const auto known = replies.find(command);
+        return known == replies.end() ? "?;" : known->second;
+    }
+
+    Clock::time_point& m_now;
+    std::string m_device;
+    std::string m_buffer;
+    LineSettings m_settings;
+    bool m_open = false;
+    bool m_rts = false;
+};
+
+// A station, a poller on it and the fake clock, run step by step as each falls due.
+struct Fixture
+{
+    Clock::time_point now = Clock::time_point{} + 1000h;
+    Station station{now};
+    PollRecorder recorder;
+    Poller poller{station, [this] { return station.look(); }, recorder, 100ms, clocks()};
+
+    PollClocks clocks()
+    {
+        PollClocks fake;
+        fake.now = [this] { return now; };
+        fake.wallNow = [] { return std::chrono::system_clock::time_point{} + 2000h; };
+        return fake;
+    }
+    void plug(const std::string& name, std::optional<Radio> radio)
+    {
+        station.devices[name] = Station::Device{radio, {}, true};
+        if (std::find(station.order.begin(), station.order.end(), name) == station.order.end())
+            station.order.push_back(name);
+    }
+    void runFor(std::chrono::milliseconds span)
+    {
+        const Clock::time_point end = now + span;
+        while (now < end)
+            now = std::max(now, std::min(poller.step(), end));
+    }
+    // Runs until the display shows a frequency; how long that took, or nothing within `limit`.
+    std::optional<std::chrono::milliseconds> runUntilShown(std::chrono::milliseconds limit)
+    {
+        const Clock::time_point start = now;
+        while (now < start + limit) {
+            now = std::max(now, poller.step());
+            for (const TickAnswers& answers : recorder.handedOver()) {
+                if (answers.mode)
+                    return std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+class TestRadioSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void radioIsFoundByWhatItAnswers_data();
+    void radioIsFoundByWhatItAnswers();
+    void radioAtNineSixHundredGetsOnlyTheTick();
+    void foundSpeedIsTriedFirstWhenTheRadioComesBack();
+    void silentDeviceCostsNoMoreThanTheTick();
+    void busyRadioDoesNotRestartTheSearch();
+    void searchSendsToNoOtherDevice();
+};
+
+void TestRadioSearch::radioIsFoundByWhatItAnswers_data()
+{
+    QTest::addColumn<int>("set");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("needsRts");
+    QTest::addColumn<bool>("refusesVfo");
+    QTest::addColumn<QString>("told");       // the hearing once found
+    QTest::addColumn<QString>("mode");       // as the display shows it
+    QTest::addColumn<QString>("polledWith"); // the settings of the last command, and it
+
+    const int kenwood = int(CatSet::Kenwood);
+    const int yaesu = int(CatSet::Yaesu);
+    QTest::newRow("FT-991A at 38400: Yaesu's set, two stop bits, VS refused")
+        << yaesu << 38400 << "0670" << false << true << "heard answering FT-991A at 38400"
+        << "DATA-U"
+        << "38400 2 MD0;";
+    QTest::newRow("TS-590SG at 115200")
+        << kenwood << 115200 << "023" << false << false << "heard answering TS-590SG at 115200"
+        << "USB"
+        << "115200 1 MD;";
+    QTest::newRow("(tr)uSDX at 38400: no FR, polled with RTS low")
+        << kenwood << 38400 << "020" << false << true << "heard answering TS-480 at 38400"
+        << "USB"
+        << "38400 1 MD;";
+    QTest::newRow("Kenwood at 4800: two stop bits")
+        << kenwood << 4800 << "019" << false << false << "heard answering TS-2000 at 4800"
+        << "USB"
+        << "4800 2 MD;";
+    QTest::newRow("RS-232 radio at 19200 that sends only with RTS raised")
+        << kenwood << 19200 << "019" << true << false << "heard answering TS-2000 at 19200"
+        << "USB"
+        << "rts 19200 1 MD;";
+    QTest::newRow("Yaesu at 9600: \"?;\" to FR, found at that speed")
+        << yaesu << 9600 << "0650" << false << true << "heard answering FT-891 at 9600"
+        << "DATA-U"
+        << "9600 2 MD0;";
+}
+
+void TestRadioSearch::radioIsFoundByWhatItAnswers()
+{
+    QFETCH(int, set);
+    QFETCH(int, speed);
+    QFETCH(QString, id);
+    QFETCH(bool, needsRts);
+    QFETCH(bool, refusesVfo);
+    QFETCH(QString, told);
+    QFETCH(QString, mode);
+    QFETCH(QString, polledWith);
+
+    Fixture fixture;
+    fixture.plug("radio", Radio{CatSet(set), speed, id.toStdString(), needsRts, refusesVfo, false});
+    const auto shownAfter = fixture.runUntilShown(3s);
+    QVERIFY2(shownAfter.has_value(), qPrintable(fixture.recorder.events().join(" | ")));
+    QVERIFY2(fixture.recorder.events().contains(told),
+             qPrintable(fixture.recorder.events().join(" | ")));
+    fixture.runFor(1s);
+    const TickAnswers last = fixture.recorder.handedOver().back();
+    QCOMPARE(QString::fromLatin1(last.mode->modeText.data(), last.mode->modeText.size()), mode);
+    QCOMPARE(*last.frequency, 14.074);
+    QCOMPARE(QString::fromStdString(fixture.station.at("radio").heard.back()), polledWith);
+    // Once found, the radio hears only its own set at its own settings.
+    const std::vector<std::string>& heard = fixture.station.at("radio").heard;
+    const auto sinceFound =
+        std::find(heard.rbegin(), heard.rend(), polledWith.toStdString()) - heard.rbegin();
+    for (auto entry = heard.rbegin(); entry != heard.rbegin() + sinceFound; ++entry) {
+        QVERIFY2(entry->find("ID;") == std::string::npos, entry->c_str());
+        QVERIFY2(entry->find(std::to_string(speed)) != std::string::npos, entry->c_str());
+    }
+}
+
+void TestRadioSearch::radioAtNineSixHundredGetsOnlyTheTick()
+{
+    Fixture fixture;
+    fixture.plug("radio", Radio{CatSet::Kenwood, 9600, "023", false, false, false});
+    fixture.runFor(2s);
+    const std::vector<std::string>& heard = fixture.station.at("radio").heard;
+    QVERIFY(heard.size() >= 30);
+    const std::vector<std::string> tick{"rts 9600 1 FR;", "rts 9600 1 FA;", "rts 9600 1 MD;"};
+    for (std::size_t i = 0; i < heard.size(); ++i)
+        QCOMPARE(heard[i], tick[i % tick.size()]);
+    QVERIFY(fixture.recorder.events().contains("heard answering"));
+}
+
+void TestRadioSearch::foundSpeedIsTriedFirstWhenTheRadioComesBack()
+{
+    Fixture fixture;
+    fixture.plug("radio", Radio{CatSet::Yaesu, 38400, "0670", false, true, false});
+    QVERIFY(fixture.runUntilShown(3s));
+    fixture.station.at("radio").present = false;
+    fixture.runFor(2s);
+    fixture.station.at("radio").present = true;
+    fixture.station.at("radio").heard.clear();
+    fixture.recorder.clear();
+    const auto back = fixture.runUntilShown(2s);
+    QVERIFY(back.has_value());
+    QVERIFY2(*back <= 600ms, qPrintable(QString::number(back->count())));
+    // Its own settings and set from the first command on: no search, no 9600.
+    const std::vector<std::string>& heard = fixture.station.at("radio").heard;
+    QCOMPARE(heard.front(), std::string("38400 2 VS;"));
+    QCOMPARE(std::count_if(heard.begin(), heard.end(),
+                           [](const std::string& entry) { return entry.find("38400") != 0; }),
+             0);
+}
+
+void TestRadioSearch::silentDeviceCostsNoMoreThanTheTick()
+{
+    Fixture fixture;
+    fixture.plug("gps", std::nullopt);
+    fixture.runFor(60s);
+    const std::vector<std::string>& heard = fixture.station.at("gps").heard;
+    // The first tick's reply wait alone allows five commands a second; the search waits as long.
+    QVERIFY2(heard.size() <= 60 * 10, qPrintable(QString::number(heard.size())));
+    QVERIFY2(heard.size() >= 60 * 4, qPrintable(QString::number(heard.size())));
+    // A round goes over each speed once, and a round starts no sooner than five seconds after
+    // the last: a dozen rounds a minute at the most.
+    const auto rounds = std::count(heard.begin(), heard.end(), std::string("38400 2 ID;"));
+    QVERIFY2(rounds >= 4 && rounds <= 12, qPrintable(QString::number(rounds)));
+    QVERIFY(fixture.recorder.events().contains("heard no-speed"));
+    // Between rounds the device is polled as at first sight, for a radio switched on at 9600.
+    QVERIFY(std::count(heard.begin(), heard.end(), std::string("rts 9600 1 FR;")) > 20);
+}
+
+void TestRadioSearch::busyRadioDoesNotRestartTheSearch()
+{
+    Fixture fixture;
+    fixture.plug("radio", Radio{CatSet::Yaesu, 38400, "0670", false, true, false});
+    QVERIFY(fixture.runUntilShown(3s));
+    fixture.station.at("radio").radio->busy = true;
+    fixture.station.at("radio").heard.clear();
+    fixture.recorder.clear();
+    fixture.runFor(3s);
+    fixture.station.at("radio").radio->busy = false;
+    fixture.runFor(1s);
+    for (const std::string& entry : fixture.station.at("radio").heard) {
+        QVERIFY2(entry.find("38400 2 ") == 0, entry.c_str());
+        QVERIFY2(entry.find("ID;") == std::string::npos, entry.c_str());
+    }
+    QVERIFY(!fixture.recorder.events().contains("heard searching"));
+    // Told as a refusal for the moment, then as answering again.
+    QVERIFY2(fixture.recorder.events().contains("heard refusing FA; FT-991A at 38400"),
+             qPrintable(fixture.recorder.events().join(" | ")));
+}
+
+void TestRadioSearch::searchSendsToNoOtherDevice()
+{
+    Fixture fixture;
+    fixture.plug("gps", std::nullopt);
+    fixture.plug("radio", Radio{CatSet::Yaesu, 38400, "0670", false, true, false});
+    // The silent device ahead is searched for a minute; the radio behind it waits its turn.
+    fixture.runFor(60s);
+    QVERIFY(fixture.station.at("radio").heard.empty());
+    QCOMPARE(fixture.station.device(), std::string("gps"));
+}
+
+QTEST_GUILESS_MAIN(TestRadioSearch)
+#include "tst_radiosearch.moc"
