@@ -189,7 +189,9 @@ bool PosixSerialLine::configure(const LineSettings& wanted)
                                             : (settings.c_cflag & ~tcflag_t{CSTOPB});
     if (m_vmin > 0)
         settings.c_cc[VMIN] = static_cast<cc_t>(m_vmin);
-    if (::tcsetattr(m_fd, TCSANOW, &settings) != 0) {
+    // After what was written at the old speed has left: a command cut by the change would reach
+    // a radio listening at that speed mangled.
+    if (::tcsetattr(m_fd, TCSADRAIN, &settings) != 0) {
         noteFailure(errno);
         return false;
     }

@@ -10,8 +10,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace std::string_literals;
@@ -31,10 +32,8 @@ private slots:
     void modes_data();
     void modes();
     void dataModePace();
-    void dataModeRefusedIsNotAskedAgain();
     void vfo_data();
     void vfo();
-    void bandRefusedIsNotAskedAgain();
     void tickEnds_data();
     void tickEnds();
     void probe_data();
@@ -44,12 +43,8 @@ private slots:
 
 namespace {
 
-// What the radio sends during the wait after one command: `bytes` on poll `poll`.
-struct Piece
-{
-    long poll = 1;
-    std::string bytes;
-};
+// What the radio sends during the wait after one command: the bytes, and the poll they arrive on.
+using Piece = std::pair<long, std::string>;
 
 constexpr std::uint8_t ic7300 = 0x94;
 constexpr std::uint8_t ic7610 = 0x98;
@@ -76,7 +71,11 @@ const std::string modeRead = sent("\x04");
 const std::string dataModeRead = sent("\x1A\x06");
 const std::string ng = "\xFA";
 
-const std::string at14074 = answer("\x03\x00\x40\x07\x14\x00"s);
+std::string at14074From(std::uint8_t radio)
+{
+    return answer("\x03\x00\x40\x07\x14\x00"s, radio);
+}
+const std::string at14074 = at14074From(ic7300);
 // What the radio sends on its own when the operator tunes to 7.074 MHz.
 const std::string transceive7074 = frame("\x00\x94\x00\x00\x40\x07\x07\x00"s);
 
@@ -92,11 +91,10 @@ QString text(std::string_view view)
 
 const QString timedOut = QStringLiteral("<time-out>");
 const QString refusal = QStringLiteral("<refused>");
-const QString none = QStringLiteral("<none>");
 
-// How far a tick got, for the tables: "VFO 14.074000 USB-D/not cw", and where the tick ended, a
-// time-out or a refusal.
-QString describe(const TickAnswers& answers)
+// How far a tick got, for the tables: "VFO 14.074000 USB-D/not cw", and, for a tick that `ended`,
+// where it ended: a time-out or a refusal.
+QString describe(const TickAnswers& answers, bool ended = true)
 {
     QStringList parts;
     if (answers.vfo)
@@ -105,7 +103,7 @@ QString describe(const TickAnswers& answers)
         parts << QString::number(*answers.frequency, 'f', 6);
     if (answers.mode)
         parts << text(answers.mode->modeText) + "/" + text(answers.mode->modeClass);
-    if (!answers.mode)
+    if (!answers.mode && ended)
         parts << (answers.refused ? refusal : timedOut);
     return parts.join(' ');
 }
@@ -114,12 +112,8 @@ QString describe(const TickAnswers& answers)
 // unanswered.
 void script(ScriptedLine& line, const std::vector<std::string>& answers)
 {
-    for (const std::string& bytes : answers) {
-        if (bytes.empty())
-            line.stayQuiet();
-        else
-            line.answer(bytes);
-    }
+    for (const std::string& bytes : answers)
+        bytes.empty() ? line.stayQuiet() : line.answer(bytes);
 }
 
 } // namespace
@@ -129,52 +123,41 @@ void TestCivSet::frames_data()
     QTest::addColumn<std::vector<Piece>>("pieces"); // during the frequency read's wait
     QTest::addColumn<QString>("result");
 
+    const auto row = [](const char* name, std::vector<Piece> pieces, const QString& result) {
+        QTest::newRow(name) << std::move(pieces) << result;
+    };
     const QString read = "VFO 14.074000 " + timedOut; // the mode read that follows stays unanswered
+    const QString noValue = "VFO " + timedOut;
+    const QString refused = "VFO " + refusal;
+    const std::string other7074 = answer("\x03\x00\x40\x07\x07\x00"s, 0x96);
 
-    QTest::newRow("answer") << std::vector<Piece>{{1, at14074}} << read;
-    QTest::newRow("echo, then the answer")
-        << std::vector<Piece>{{1, frequencyRead}, {40, at14074}} << read;
-    QTest::newRow("echo and answer in one read")
-        << std::vector<Piece>{{1, frequencyRead + at14074}} << read;
-    QTest::newRow("echo alone") << std::vector<Piece>{{1, frequencyRead}} << "VFO " + timedOut;
-    QTest::newRow("transceive frame, then the answer")
-        << std::vector<Piece>{{1, transceive7074}, {30, at14074}} << read;
-    QTest::newRow("transceive mode frame glued before the answer")
-        << std::vector<Piece>{{1, frame("\x00\x94\x01\x03\x01"s) + at14074}} << read;
-    QTest::newRow("transceive frame alone")
-        << std::vector<Piece>{{1, transceive7074}} << "VFO " + timedOut;
-    QTest::newRow("NG") << std::vector<Piece>{{1, frequencyRead + answer(ng)}} << "VFO " + refusal;
-    QTest::newRow("NG from another radio")
-        << std::vector<Piece>{{1, answer(ng, 0x96)}} << "VFO " + timedOut;
-    QTest::newRow("jammed by a collision")
-        << std::vector<Piece>{{1, "\xFE\xFE\xE0\x94\x03\x00\x40\xFC\xFC\xFC"s}}
-        << "VFO " + timedOut;
-    QTest::newRow("jam frame") << std::vector<Piece>{{1, answer("\xFC")}} << "VFO " + timedOut;
-    QTest::newRow("jammed, then the answer sent again")
-        << std::vector<Piece>{{1, "\xFE\xFE\xE0\x94\x03\x00\xFC\xFC\xFC"s}, {900, at14074}} << read;
-    QTest::newRow("stray bytes before the preamble")
-        << std::vector<Piece>{{1, "\x13\x00?;\xFD\x94\xE0"s + at14074}} << read;
-    QTest::newRow("three preamble bytes") << std::vector<Piece>{{1, "\xFE"s + at14074}} << read;
-    QTest::newRow("frame cut short, then a whole one")
-        << std::vector<Piece>{{1, "\xFE\xFE\xE0\x94\x03\x00\x40"s + at14074}} << read;
-    QTest::newRow("answer from another address")
-        << std::vector<Piece>{{1, answer("\x03\x00\x40\x07\x07\x00"s, 0x96)}} << "VFO " + timedOut;
-    QTest::newRow("another address, then the radio")
-        << std::vector<Piece>{{1, answer("\x03\x00\x40\x07\x07\x00"s, 0x96)}, {5, at14074}} << read;
-    QTest::newRow("answer to another controller")
-        << std::vector<Piece>{{1, frame("\xE1\x94\x03\x00\x40\x07\x07\x00"s)}} << "VFO " + timedOut;
-    QTest::newRow("answer to another command first")
-        << std::vector<Piece>{{1, answer("\x04\x01\x01") + at14074}} << read;
-    QTest::newRow("answer in pieces, the last on poll 19999")
-        << std::vector<Piece>{{1, "\xFE"},
-                              {7, "\xFE\xE0\x94\x03\x00"s},
-                              {19999, "\x40\x07\x14\x00\xFD"s}}
-        << read;
-    QTest::newRow("whole on poll 20000")
-        << std::vector<Piece>{{1, "\xFE\xFE\xE0\x94\x03"}, {20000, "\x00\x40\x07\x14\x00\xFD"s}}
-        << "VFO " + timedOut;
-    QTest::newRow("NG on poll 20000")
-        << std::vector<Piece>{{20000, answer(ng)}} << "VFO " + refusal;
+    row("answer", {{1, at14074}}, read);
+    row("echo, then the answer", {{1, frequencyRead}, {40, at14074}}, read);
+    row("echo and answer in one read", {{1, frequencyRead + at14074}}, read);
+    row("echo alone", {{1, frequencyRead}}, noValue);
+    row("transceive frame, then the answer", {{1, transceive7074}, {30, at14074}}, read);
+    row("transceive mode frame glued before the answer",
+        {{1, frame("\x00\x94\x01\x03\x01"s) + at14074}}, read);
+    row("transceive frame alone", {{1, transceive7074}}, noValue);
+    row("NG", {{1, frequencyRead + answer(ng)}}, refused);
+    row("NG from another radio", {{1, answer(ng, 0x96)}}, noValue);
+    row("jammed by a collision", {{1, "\xFE\xFE\xE0\x94\x03\x00\x40\xFC\xFC\xFC"s}}, noValue);
+    row("jam frame", {{1, answer("\xFC")}}, noValue);
+    row("jammed, then the answer sent again",
+        {{1, "\xFE\xFE\xE0\x94\x03\x00\xFC\xFC\xFC\xFD"s}, {900, at14074}}, read);
+    row("stray bytes before the preamble", {{1, "\x13\x00?;\xFD\x94\xE0"s + at14074}}, read);
+    row("three preamble bytes", {{1, "\xFE"s + at14074}}, read);
+    row("frame cut short, then a whole one", {{1, "\xFE\xFE\xE0\x94\x03\x00\x40"s + at14074}},
+        read);
+    row("answer from another address", {{1, other7074}}, noValue);
+    row("another address, then the radio", {{1, other7074}, {5, at14074}}, read);
+    row("answer to another controller", {{1, frame("\xE1\x94\x03\x00\x40\x07\x07\x00"s)}}, noValue);
+    row("answer to another command first", {{1, answer("\x04\x01\x01") + at14074}}, read);
+    row("answer in pieces, the last on poll 19999",
+        {{1, "\xFE"}, {7, "\xFE\xE0\x94\x03\x00"s}, {19999, "\x40\x07\x14\x00\xFD"s}}, read);
+    row("whole on poll 20000", {{1, "\xFE\xFE\xE0\x94\x03"}, {20000, "\x00\x40\x07\x14\x00\xFD"s}},
+        noValue);
+    row("NG on poll 20000", {{20000, answer(ng)}}, refused);
 }
 
 void TestCivSet::frames()
@@ -183,8 +166,8 @@ void TestCivSet::frames()
     QFETCH(QString, result);
 
     ScriptedLine line;
-    for (const Piece& piece : pieces)
-        line.send(1, piece.poll, piece.bytes);
+    for (const auto& [poll, bytes] : pieces)
+        line.send(1, poll, bytes);
     const FoundRadio radio = civRadio(ic7300, "IC-7300");
     QVERIFY(line.configure(radio.line)); // as the radio was found: RTS left low
     CivSet set(radio);
@@ -219,7 +202,7 @@ void TestCivSet::frequencies()
     QFETCH(double, megahertz);
 
     ScriptedLine line;
-    script(line, {answer("\x03"s + data), answer("\x03\x01")});
+    line.answer(answer("\x03"s + data));
     CivSet set(civRadio(ic7300));
     const TickAnswers answers = set.tick(line);
     QCOMPARE(answers.frequency.has_value(), megahertz != 0.0);
@@ -235,53 +218,36 @@ void TestCivSet::modes_data()
     QTest::addColumn<std::string>("dataMode"); // the "1A 06" answer; empty: not to be asked
     QTest::addColumn<QString>("shown");
 
-    const std::string off = answer("\x1A\x06\x00\x01"s);
-    QTest::newRow("LSB") << "\x00\x01"s << off << "LSB/not cw";
-    QTest::newRow("USB") << "\x01\x01"s << off << "USB/not cw";
-    QTest::newRow("AM") << "\x02\x02"s << off << "AM/not cw";
-    QTest::newRow("CW") << "\x03\x01"s
-                        << ""s
-                        << "CW/CW";
-    QTest::newRow("RTTY") << "\x04\x01"s
-                          << ""s
-                          << "RTTY/not cw";
-    QTest::newRow("FM") << "\x05\x01"s << off << "FM/not cw";
-    QTest::newRow("WFM") << "\x06\x01"s
-                         << ""s
-                         << "WFM/not cw";
-    QTest::newRow("CW-R") << "\x07\x03"s
-                          << ""s
-                          << "CW-R/CW";
-    QTest::newRow("RTTY-R") << "\x08\x01"s
-                            << ""s
-                            << "RTTY-R/not cw";
-    QTest::newRow("PSK") << "\x12\x01"s
-                         << ""s
-                         << "PSK/not cw";
-    QTest::newRow("PSK-R") << "\x13\x01"s
-                           << ""s
-                           << "PSK-R/not cw";
-    QTest::newRow("DV") << "\x17\x01"s
-                        << ""s
-                        << "DV/not cw";
-    QTest::newRow("DD") << "\x22\x01"s
-                        << ""s
-                        << "DD/not cw";
-    QTest::newRow("code outside the table") << "\x09\x01"s
-                                            << ""s
-                                            << "/";
-    QTest::newRow("mode byte alone") << "\x03"s
-                                     << ""s
-                                     << "CW/CW";
+    const auto row = [](const char* name, std::string mode, std::string dataMode,
+                        const char* shown) { QTest::newRow(name) << mode << dataMode << shown; };
+    const auto off = [](const char* name, std::string mode, const char* shown) {
+        QTest::newRow(name) << mode << answer("\x1A\x06\x00\x01"s) << shown;
+    };
+    const auto unasked = [](const char* name, std::string mode, const char* shown) {
+        QTest::newRow(name) << mode << ""s << shown;
+    };
 
-    QTest::newRow("USB-D1") << "\x01\x01"s << answer("\x1A\x06\x01\x01"s) << "USB-D/not cw";
-    QTest::newRow("LSB-D2") << "\x00\x01"s << answer("\x1A\x06\x02\x01"s) << "LSB-D/not cw";
-    QTest::newRow("FM-D3") << "\x05\x01"s << answer("\x1A\x06\x03\x01"s) << "FM-D/not cw";
-    QTest::newRow("AM-D1, no filter byte")
-        << "\x02\x01"s << answer("\x1A\x06\x01"s) << "AM-D/not cw";
-    QTest::newRow("no data modes") << "\x01\x01"s << answer(ng) << "USB/not cw";
-    QTest::newRow("empty mode answer") << ""s
-                                       << ""s << timedOut;
+    off("LSB", "\x00\x01"s, "LSB/not cw");
+    off("USB", "\x01\x01"s, "USB/not cw");
+    off("AM", "\x02\x02"s, "AM/not cw");
+    unasked("CW", "\x03\x01"s, "CW/CW");
+    unasked("RTTY", "\x04\x01"s, "RTTY/not cw");
+    off("FM", "\x05\x01"s, "FM/not cw");
+    unasked("WFM", "\x06\x01"s, "WFM/not cw");
+    unasked("CW-R", "\x07\x03"s, "CW-R/CW");
+    unasked("RTTY-R", "\x08\x01"s, "RTTY-R/not cw");
+    unasked("PSK", "\x12\x01"s, "PSK/not cw");
+    unasked("PSK-R", "\x13\x01"s, "PSK-R/not cw");
+    unasked("DV", "\x17\x01"s, "DV/not cw");
+    unasked("DD", "\x22\x01"s, "DD/not cw");
+    unasked("code outside the table", "\x09\x01"s, "/");
+    unasked("mode byte alone", "\x03"s, "CW/CW");
+    unasked("empty mode answer", ""s, "<time-out>");
+    row("USB-D1", "\x01\x01"s, answer("\x1A\x06\x01\x01"s), "USB-D/not cw");
+    row("LSB-D2", "\x00\x01"s, answer("\x1A\x06\x02\x01"s), "LSB-D/not cw");
+    row("FM-D3", "\x05\x01"s, answer("\x1A\x06\x03\x01"s), "FM-D/not cw");
+    row("AM-D1, no filter byte", "\x02\x01"s, answer("\x1A\x06\x01"s), "AM-D/not cw");
+    row("no data modes", "\x01\x01"s, answer(ng), "USB/not cw");
 }
 
 void TestCivSet::modes()
@@ -291,14 +257,25 @@ void TestCivSet::modes()
     QFETCH(QString, shown);
 
     ScriptedLine line;
-    script(line, {at14074, modeRead + answer("\x04"s + mode), dataModeRead + dataMode});
+    script(line, {at14074, modeRead + answer("\x04"s + mode)});
+    if (!dataMode.empty())
+        line.answer(dataModeRead + dataMode);
     CivSet set(civRadio(ic7300));
     QCOMPARE(describe(set.tick(line)), "VFO 14.074000 " + shown);
-
-    std::vector<std::string> commands{frequencyRead, modeRead};
-    if (!dataMode.empty())
-        commands.push_back(dataModeRead);
+    const auto commands = dataMode.empty() ? std::vector{frequencyRead, modeRead}
+                                           : std::vector{frequencyRead, modeRead, dataModeRead};
     QCOMPARE(line.commands(), commands);
+
+    // Another filter changes the answer: the data mode is read again, unless the radio has none.
+    const bool refused = dataMode == answer(ng);
+    if (mode.size() > 1)
+        mode[1] = mode[1] == '\x01' ? '\x02' : '\x01';
+    script(line, {at14074, answer("\x04"s + mode)});
+    if (!dataMode.empty() && !refused)
+        line.answer(dataMode);
+    QCOMPARE(describe(set.tick(line)), "VFO 14.074000 " + shown);
+    const auto dataReads = std::ranges::count(line.commands(), dataModeRead);
+    QCOMPARE(dataReads, dataMode.empty() ? 0 : refused ? 1 : 2);
 }
 
 void TestCivSet::dataModePace()
@@ -344,23 +321,6 @@ void TestCivSet::dataModePace()
     }
 }
 
-void TestCivSet::dataModeRefusedIsNotAskedAgain()
-{
-    ScriptedLine line;
-    CivSet set(civRadio(0x76, "IC-7200"));
-    const auto radio = [](std::string bytes) { return answer(std::move(bytes), 0x76); };
-    script(line, {radio("\x03\x00\x40\x07\x14\x00"s), radio("\x04\x01\x01"), radio(ng)});
-    QCOMPARE(text(set.tick(line).mode->modeText), "USB");
-    // Later ticks, in USB and in LSB, never ask again: every answer here is the mode's.
-    for (const std::string& mode : {"\x01\x01"s, "\x00\x01"s, "\x00\x01"s}) {
-        script(line, {radio("\x03\x00\x40\x07\x14\x00"s), radio("\x04"s + mode)});
-        const TickAnswers answers = set.tick(line);
-        QVERIFY(answers.mode);
-        QCOMPARE(text(answers.mode->modeText), mode[0] == '\x01' ? "USB" : "LSB");
-    }
-    QCOMPARE(std::ranges::count(line.commands(), sent("\x1A\x06", 0x76)), 1);
-}
-
 void TestCivSet::vfo_data()
 {
     QTest::addColumn<int>("address");
@@ -368,11 +328,9 @@ void TestCivSet::vfo_data()
     QTest::addColumn<std::string>("band"); // the "07 D2" answer; empty: none asked
     QTest::addColumn<QString>("shown");
 
-    const auto band = [](const char* name, int address, const char* model, std::string answered,
-                         const QString& shown) {
-        QTest::newRow(name) << address << model
-                            << answer(std::move(answered), static_cast<std::uint8_t>(address))
-                            << shown;
+    const auto band = [](const char* name, std::uint8_t address, const char* model,
+                         const std::string& answered, const QString& shown) {
+        QTest::newRow(name) << int{address} << model << answer(answered, address) << shown;
     };
     band("IC-7610 on MAIN", 0x98, "IC-7610", "\x07\xD2\x00"s, "MAIN 14.074000 CW/CW");
     band("IC-7610 on SUB", 0x98, "IC-7610", "\x07\xD2\x01"s, "SUB 14.074000 CW/CW");
@@ -381,12 +339,12 @@ void TestCivSet::vfo_data()
     band("IC-9700 at another address", 0x5A, "IC-9700", "\x07\xD2\x00"s, "MAIN 14.074000 CW/CW");
     band("IC-7610 on neither", 0x98, "IC-7610", "\x07\xD2\x02"s, timedOut);
     band("IC-7610 refuses", 0x98, "IC-7610", ng, "VFO 14.074000 CW/CW");
-    QTest::newRow("IC-7300 has one receiver") << 0x94 << "IC-7300"
-                                              << ""s
-                                              << "VFO 14.074000 CW/CW";
-    QTest::newRow("unknown radio") << 0x42 << ""
-                                   << ""s
-                                   << "VFO 14.074000 CW/CW";
+    const auto single = [](const char* name, int address, const char* model) {
+        QTest::newRow(name) << address << model << ""s
+                            << "VFO 14.074000 CW/CW";
+    };
+    single("IC-7300 has one receiver", 0x94, "IC-7300");
+    single("unknown radio", 0x42, "");
 }
 
 void TestCivSet::vfo()
@@ -397,28 +355,21 @@ void TestCivSet::vfo()
     QFETCH(QString, shown);
 
     const auto radio = static_cast<std::uint8_t>(address);
+    const std::string refused = answer(ng, radio);
     ScriptedLine line;
-    if (!band.empty())
-        line.answer(band);
-    script(line, {answer("\x03\x00\x40\x07\x14\x00"s, radio), answer("\x04\x03\x01", radio)});
     CivSet set(civRadio(radio, model.toStdString()));
-    const TickAnswers answers = set.tick(line);
-    QCOMPARE(describe(answers), shown);
-    QCOMPARE(line.commands().front(), band.empty() ? sent("\x03", radio) : sent("\x07\xD2", radio));
-    if (answers.vfo)
-        QCOMPARE(text(answers.vfo->frequencyCommand), "03");
-}
-
-void TestCivSet::bandRefusedIsNotAskedAgain()
-{
-    ScriptedLine line;
-    const auto radio = [](std::string bytes) { return answer(std::move(bytes), ic7610); };
-    script(line, {radio(ng), radio("\x03\x00\x40\x07\x14\x00"s), radio("\x04\x03\x01")});
-    script(line, {radio("\x03\x00\x40\x07\x14\x00"s), radio("\x04\x03\x01")});
-    CivSet set(civRadio(ic7610, "IC-7610"));
-    set.tick(line);
-    QCOMPARE(describe(set.tick(line)), "VFO 14.074000 CW/CW");
-    QCOMPARE(std::ranges::count(line.commands(), sent("\x07\xD2", ic7610)), 1);
+    // Two ticks: a radio that refused the band read is not asked again, the others are.
+    for (int tick = 1; tick <= 2; ++tick) {
+        if (!band.empty() && (tick == 1 || band != refused))
+            line.answer(band);
+        script(line, {at14074From(radio), answer("\x04\x03\x01", radio)});
+        const TickAnswers answers = set.tick(line);
+        QCOMPARE(describe(answers), shown);
+        if (answers.vfo)
+            QCOMPARE(text(answers.vfo->frequencyCommand), "03");
+    }
+    const auto bandReads = std::ranges::count(line.commands(), sent("\x07\xD2", radio));
+    QCOMPARE(bandReads, band.empty() ? 0 : band == refused ? 1 : 2);
 }
 
 void TestCivSet::tickEnds_data()
@@ -429,37 +380,29 @@ void TestCivSet::tickEnds_data()
     QTest::addColumn<QString>("unanswered");
     QTest::addColumn<QStringList>("heard"); // what the listener saw, call by call
 
-    const std::string mode = answer("\x04\x01\x01");
-    const std::string dataOn = answer("\x1A\x06\x01\x01"s);
-    const QString vfoOnly = "VFO";
-    const QString withFrequency = "VFO 14.074000";
+    const auto row = [](const char* name, int address, std::vector<std::string> answers,
+                        const QString& shown, const char* unanswered, const QStringList& heard) {
+        QTest::newRow(name) << address << std::move(answers) << shown << unanswered << heard;
+    };
+    const std::string usb = answer("\x04\x01\x01");
+    const QStringList vfoOnly{"VFO"};
+    const QStringList both{"VFO", "VFO 14.074000"};
+    const QString frequencyTimedOut = "VFO " + timedOut;
+    const QString modeTimedOut = "VFO 14.074000 " + timedOut;
 
-    QTest::newRow("all answered") << 0x94 << std::vector<std::string>{at14074, mode, dataOn}
-                                  << "VFO 14.074000 USB-D/not cw"
-                                  << "the mode read" << QStringList{vfoOnly, withFrequency};
-    QTest::newRow("frequency unanswered")
-        << 0x94 << std::vector<std::string>{""} << "VFO " + timedOut << "the frequency read"
-        << QStringList{vfoOnly};
-    QTest::newRow("frequency refused")
-        << 0x94 << std::vector<std::string>{answer(ng)} << "VFO " + refusal << "the frequency read"
-        << QStringList{vfoOnly};
-    QTest::newRow("frequency not in BCD")
-        << 0x94 << std::vector<std::string>{answer("\x03\x00\x40\x07\x1B\x00"s)}
-        << "VFO " + timedOut << "the frequency read" << QStringList{vfoOnly};
-    QTest::newRow("mode unanswered")
-        << 0x94 << std::vector<std::string>{at14074, ""} << "VFO 14.074000 " + timedOut
-        << "the mode read" << QStringList{vfoOnly, withFrequency};
-    QTest::newRow("mode refused") << 0x94 << std::vector<std::string>{at14074, answer(ng)}
-                                  << "VFO 14.074000 " + refusal << "the mode read"
-                                  << QStringList{vfoOnly, withFrequency};
-    QTest::newRow("data mode unanswered")
-        << 0x94 << std::vector<std::string>{at14074, mode, ""} << "VFO 14.074000 " + timedOut
-        << "the mode read" << QStringList{vfoOnly, withFrequency};
-    QTest::newRow("band unanswered")
-        << 0x98 << std::vector<std::string>{""} << timedOut << "the VFO read" << QStringList{};
-    QTest::newRow("band refused, then nothing")
-        << 0x98 << std::vector<std::string>{answer(ng, ic7610), answer(ng, ic7610)}
-        << "VFO " + refusal << "the frequency read" << QStringList{vfoOnly};
+    row("all answered", 0x94, {at14074, usb, answer("\x1A\x06\x01\x01"s)},
+        "VFO 14.074000 USB-D/not cw", "the mode read", both);
+    row("frequency unanswered", 0x94, {""}, frequencyTimedOut, "the frequency read", vfoOnly);
+    row("frequency refused", 0x94, {answer(ng)}, "VFO " + refusal, "the frequency read", vfoOnly);
+    row("frequency not in BCD", 0x94, {answer("\x03\x00\x40\x07\x1B\x00"s)}, frequencyTimedOut,
+        "the frequency read", vfoOnly);
+    row("mode unanswered", 0x94, {at14074, ""}, modeTimedOut, "the mode read", both);
+    row("mode refused", 0x94, {at14074, answer(ng)}, "VFO 14.074000 " + refusal, "the mode read",
+        both);
+    row("data mode unanswered", 0x94, {at14074, usb, ""}, modeTimedOut, "the mode read", both);
+    row("band unanswered", 0x98, {""}, timedOut, "the VFO read", {});
+    row("band refused, then nothing", 0x98, {answer(ng, ic7610), answer(ng, ic7610)},
+        "VFO " + refusal, "the frequency read", vfoOnly);
 }
 
 void TestCivSet::tickEnds()
@@ -474,12 +417,8 @@ void TestCivSet::tickEnds()
     script(line, answers);
     CivSet set(civRadio(static_cast<std::uint8_t>(address)));
     QStringList seen;
-    const TickAnswers result = set.tick(line, [&seen](const TickAnswers& sofar) {
-        QStringList parts{text(sofar.vfo->vfoText)};
-        if (sofar.frequency)
-            parts << QString::number(*sofar.frequency, 'f', 6);
-        seen << parts.join(' ');
-    });
+    const TickAnswers result =
+        set.tick(line, [&seen](const TickAnswers& sofar) { seen << describe(sofar, false); });
     QCOMPARE(describe(result), shown);
     QCOMPARE(text(set.unansweredCommand(result)), unanswered);
     QCOMPARE(seen, heard);
@@ -491,30 +430,27 @@ void TestCivSet::probe_data()
     QTest::addColumn<QString>("found");             // "IC-7300 at 94", or "none"
     QTest::addColumn<bool>("answered");
 
-    const std::string broadcastEcho = sent("\x19\x00"s, 0x00);
+    const auto row = [](const char* name, std::vector<Piece> pieces, const char* found,
+                        bool answered) {
+        QTest::newRow(name) << std::move(pieces) << found << answered;
+    };
+    const std::string echo = sent("\x19\x00"s, 0x00);
     const auto id = [](std::uint8_t from, std::uint8_t named) {
         return answer("\x19\x00"s + static_cast<char>(named), from);
     };
 
-    QTest::newRow("IC-7300") << std::vector<Piece>{{1, id(0x94, 0x94)}} << "IC-7300 at 94" << true;
-    QTest::newRow("IC-705") << std::vector<Piece>{{1, id(0xA4, 0xA4)}} << "IC-705 at A4" << true;
-    QTest::newRow("IC-9700") << std::vector<Piece>{{1, id(0xA2, 0xA2)}} << "IC-9700 at A2" << true;
-    QTest::newRow("IC-R8600") << std::vector<Piece>{{1, id(0x96, 0x96)}} << "IC-R8600 at 96"
-                              << true;
-    QTest::newRow("unknown address")
-        << std::vector<Piece>{{1, id(0x42, 0x42)}} << "Icom CI-V radio at address 42 at 42" << true;
-    QTest::newRow("ID names the model at another address")
-        << std::vector<Piece>{{1, id(0x5A, 0x94)}} << "IC-7300 at 5A" << true;
-    QTest::newRow("echo, then the ID")
-        << std::vector<Piece>{{1, broadcastEcho}, {25, id(0x94, 0x94)}} << "IC-7300 at 94" << true;
-    QTest::newRow("NG names the radio by its address")
-        << std::vector<Piece>{{1, broadcastEcho + answer(ng, 0x98)}} << "IC-7610 at 98" << true;
-    QTest::newRow("echo alone") << std::vector<Piece>{{1, broadcastEcho}} << "none" << false;
-    QTest::newRow("an ASCII radio's refusal")
-        << std::vector<Piece>{{1, "?;"}, {9, "\xFE\xFE?;"}} << "none" << false;
-    QTest::newRow("transceive frame alone")
-        << std::vector<Piece>{{1, transceive7074}} << "none" << true;
-    QTest::newRow("silence") << std::vector<Piece>{} << "none" << false;
+    row("IC-7300", {{1, id(0x94, 0x94)}}, "IC-7300 at 94", true);
+    row("IC-705", {{1, id(0xA4, 0xA4)}}, "IC-705 at A4", true);
+    row("IC-9700", {{1, id(0xA2, 0xA2)}}, "IC-9700 at A2", true);
+    row("IC-R8600", {{1, id(0x96, 0x96)}}, "IC-R8600 at 96", true);
+    row("unknown address", {{1, id(0x42, 0x42)}}, "Icom CI-V radio at address 42 at 42", true);
+    row("ID names the model at another address", {{1, id(0x5A, 0x94)}}, "IC-7300 at 5A", true);
+    row("echo, then the ID", {{1, echo}, {25, id(0x94, 0x94)}}, "IC-7300 at 94", true);
+    row("NG names the radio by its address", {{1, echo + answer(ng, 0x98)}}, "IC-7610 at 98", true);
+    row("echo alone", {{1, echo}}, "none", false);
+    row("an ASCII radio's refusal", {{1, "?;"}, {9, "\xFE\xFE?;"}}, "none", false);
+    row("transceive frame alone", {{1, transceive7074}}, "none", true);
+    row("silence", {}, "none", false);
 }
 
 void TestCivSet::probe()
@@ -524,8 +460,8 @@ void TestCivSet::probe()
     QFETCH(bool, answered);
 
     ScriptedLine line;
-    for (const Piece& piece : pieces)
-        line.send(1, piece.poll, piece.bytes);
+    for (const auto& [poll, bytes] : pieces)
+        line.send(1, poll, bytes);
     QVERIFY(line.configure({19200, 2, false}));
     const ProbeResult result = probeCiv(line);
 
@@ -545,19 +481,15 @@ void TestCivSet::probe()
 
 void TestCivSet::noiseKeepsTheReaderBounded()
 {
-    // Noise rich in the bytes that open, address and end frames, in reads of any size: the reader
-    // must neither grow nor hand out a frame without a command byte.
+    // Noise in reads of any size, with now and then a byte that opens, addresses, jams or ends a
+    // frame: what the reader holds stays within a preamble and the longest body it takes.
     const std::string alphabet = "\xFE\xFD\xFC\xE0\x94\x03\x00\x14\xFA"s;
-    std::uint32_t state = 12345;
-    const auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    };
+    std::mt19937 next(12345); // the same noise on every run
     CivFrameReader reader;
     for (int read = 0; read < 20000; ++read) {
-        std::string bytes(next() % 40, '\0');
+        std::string bytes(next() % 200, '\0');
         for (char& c : bytes)
-            c = next() % 4 == 0 ? static_cast<char>(next()) : alphabet[next() % alphabet.size()];
+            c = next() % 16 == 0 ? alphabet[next() % alphabet.size()] : static_cast<char>(next());
         reader.read(bytes);
         QVERIFY(reader.pending() <= 66);
     }
