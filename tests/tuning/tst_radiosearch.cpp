@@ -111,8 +111,30 @@ public:
     std::string device() const override { return m_device; }
 
 private:
+    // An IC-7300 at its default address, in USB-D at 14.074 MHz: the reads' answers, from Icom's
+    // CI-V reference. Anything that is no frame to it (the ";" after the ID read) goes unheard.
+    static std::string civReply(std::string_view command)
+    {
+        const std::string to7300("\xFE\xFE\x94\xE0", 4);
+        const std::string broadcast("\xFE\xFE\x00\xE0", 4);
+        const std::string_view body = command.substr(std::min<std::size_t>(4, command.size()));
+        if (command.rfind(to7300, 0) != 0 && command.rfind(broadcast, 0) != 0)
+            return {};
+        const std::map<std::string_view, std::string> answers{
+            {std::string_view("\x19\x00\xFD", 3), std::string("\x19\x00\x94\xFD", 4)},
+            {std::string_view("\x03\xFD", 2), std::string("\x03\x00\x40\x07\x14\x00\xFD", 7)},
+            {std::string_view("\x04\xFD", 2), std::string("\x04\x01\x01\xFD", 4)},
+            {std::string_view("\x1A\x06\xFD", 3), std::string("\x1A\x06\x01\x01\xFD", 5)},
+        };
+        const auto known = answers.find(body);
+        const std::string from7300("\xFE\xFE\xE0\x94", 4);
+        return from7300 + (known == answers.end() ? std::string("\xFA\xFD", 2) : known->second);
+    }
+
     static std::string reply(const Radio& radio, std::string_view command)
     {
+        if (radio.set == CatSet::Civ)
+            return civReply(command);
         if (radio.busy)
             return "?;";
         if (command == "ID;")
@@ -205,34 +227,37 @@ void TestRadioSearch::radioIsFoundByWhatItAnswers_data()
     QTest::addColumn<bool>("refusesVfo");
     QTest::addColumn<QString>("told");       // the hearing once found
     QTest::addColumn<QString>("mode");       // as the display shows it
-    QTest::addColumn<QString>("polledWith"); // the settings of the last command, and it
+    QTest::addColumn<QString>("polledWith"); // how every command starts once the radio is found
 
     const int kenwood = int(CatSet::Kenwood);
     const int yaesu = int(CatSet::Yaesu);
     QTest::newRow("FT-991A at 38400: Yaesu's set, two stop bits, VS refused")
         << yaesu << 38400 << "0670" << false << true << "heard answering FT-991A at 38400"
         << "DATA-U"
-        << "38400 2 MD0;";
+        << "38400 2 ";
     QTest::newRow("TS-590SG at 115200")
         << kenwood << 115200 << "023" << false << false << "heard answering TS-590SG at 115200"
         << "USB"
-        << "115200 1 MD;";
+        << "115200 1 ";
     QTest::newRow("(tr)uSDX at 38400: no FR, polled with RTS low")
         << kenwood << 38400 << "020" << false << true << "heard answering TS-480 at 38400"
         << "USB"
-        << "38400 1 MD;";
+        << "38400 1 ";
     QTest::newRow("Kenwood at 4800: two stop bits")
         << kenwood << 4800 << "019" << false << false << "heard answering TS-2000 at 4800"
         << "USB"
-        << "4800 2 MD;";
+        << "4800 2 ";
     QTest::newRow("RS-232 radio at 19200 that sends only with RTS raised")
         << kenwood << 19200 << "019" << true << false << "heard answering TS-2000 at 19200"
         << "USB"
-        << "rts 19200 1 MD;";
+        << "rts 19200 1 ";
     QTest::newRow("Yaesu at 9600: \"?;\" to FR, found at that speed")
         << yaesu << 9600 << "0650" << false << true << "heard answering FT-891 at 9600"
         << "DATA-U"
-        << "9600 2 MD0;";
+        << "9600 2 ";
+    QTest::newRow("IC-7300 at 19200: CI-V after the ASCII speeds")
+        << int(CatSet::Civ) << 19200 << "" << false << false << "heard answering IC-7300 at 19200"
+        << "USB-D" << QString::fromLatin1("19200 1 \xFE\xFE\x94\xE0");
 }
 
 void TestRadioSearch::radioIsFoundByWhatItAnswers()
@@ -252,19 +277,18 @@ void TestRadioSearch::radioIsFoundByWhatItAnswers()
     QVERIFY2(shownAfter.has_value(), qPrintable(fixture.recorder.events().join(" | ")));
     QVERIFY2(fixture.recorder.events().contains(told),
              qPrintable(fixture.recorder.events().join(" | ")));
+    // Once found, the radio hears only its own set at its own settings.
+    fixture.station.at("radio").heard.clear();
     fixture.runFor(1s);
     const TickAnswers last = fixture.recorder.handedOver().back();
     QCOMPARE(QString::fromLatin1(last.mode->modeText.data(), last.mode->modeText.size()), mode);
     QCOMPARE(*last.frequency, 14.074);
-    QCOMPARE(QString::fromStdString(fixture.station.at("radio").heard.back()), polledWith);
-    // Once found, the radio hears only its own set at its own settings.
+    const std::string settings = polledWith.toLatin1().toStdString();
     const std::vector<std::string>& heard = fixture.station.at("radio").heard;
-    const auto sinceFound =
-        std::find(heard.rbegin(), heard.rend(), polledWith.toStdString()) - heard.rbegin();
-    for (auto entry = heard.rbegin(); entry != heard.rbegin() + sinceFound; ++entry) {
-        QVERIFY2(entry->find("ID;") == std::string::npos, entry->c_str());
-        QVERIFY2(entry->find(std::to_string(speed)) != std::string::npos, entry->c_str());
-    }
+    QVERIFY(heard.size() >= 10);
+    for (const std::string& entry : heard)
+        QVERIFY2(entry.rfind(settings, 0) == 0 && entry.find("ID;") == std::string::npos,
+                 entry.c_str());
 }
 
 void TestRadioSearch::radioAtNineSixHundredGetsOnlyTheTick()
