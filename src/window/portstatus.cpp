@@ -176,6 +176,14 @@ std::optional<QString> PortStatus::message() const
     return std::nullopt;
 }
 
+QString PortStatus::commandText() const
+{
+    // An ASCII command is quoted as it goes on the line ("MD;"); a binary one is named by what it
+    // reads ("the mode read").
+    const QString command = latin1(m_hearing.command);
+    return command.endsWith(';') ? QStringLiteral("\"%1\"").arg(command) : command;
+}
+
 QString PortStatus::hearingText(const QString& device) const
 {
     switch (m_hearing.state) {
@@ -203,11 +211,9 @@ QString PortStatus::hearingText(const QString& device) const
                 .arg(device, wallTime(m_hearing.silentSince));
         return tr("Port 1: %1, no answer since %2").arg(device, wallTime(m_hearing.silentSince));
     case RadioHearing::State::NotAnswering:
-        return tr("Port 1: %1, the radio does not answer \"%2\"")
-            .arg(device, latin1(m_hearing.command));
+        return tr("Port 1: %1, the radio does not answer %2").arg(device, commandText());
     case RadioHearing::State::Refusing:
-        return tr("Port 1: %1, the radio does not understand \"%2\"")
-            .arg(device, latin1(m_hearing.command));
+        return tr("Port 1: %1, the radio does not understand %2").arg(device, commandText());
     }
     return device;
 }

@@ -43,6 +43,7 @@ public:
 private:
     enum class State { Looking, Open, Failed, Lost };
 
+    QString commandText() const;
     QString hearingText(const QString& device) const;
 
     State m_state = State::Looking; // until the polling's first try at the port

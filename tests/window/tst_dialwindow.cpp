@@ -349,6 +349,10 @@ void TestDialWindow::radioIsToldAtAGlance()
     QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, the radio does not answer \"MD;\""));
     poller.radioHeard({State::Refusing, "FR;", {}, false, {}, 0});
     QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, the radio does not understand \"FR;\""));
+    // A binary set's command is named by what it reads.
+    poller.radioHeard({State::Refusing, "the mode read", {}, false, "IC-7300", 115200});
+    QCOMPARE(told(),
+             QStringLiteral("Port 1: /dev/fake, the radio does not understand the mode read"));
     // Nothing of it is a failure of the port: no message.
     QVERIFY(!window.findChild<QMessageBox*>());
 
