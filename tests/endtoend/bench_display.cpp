@@ -9,7 +9,9 @@
 //     5 ms) is retuned from its standard input by another thread at random moments, and the time
 //     from writing the script line until Text1 shows the new frequency is taken, median and worst.
 //  2. CPU: the demo display as a process of its own against the simulator, its processor time
-//     and wake-ups from /proc over a stretch with the radio answering and one with it silent.
+//     and wake-ups from /proc over a stretch with the radio answering and one with it silent;
+//     then a new display on a simulator silent from the start, one that has never heard the radio
+//     and so keeps searching other speeds, over a third, and its CPU over the silent stretch's.
 //     Beside it over the same stretches, against a second simulator of the same kind, a minimal
 //     loop (minimalloop.h: this program run again with --minimal-loop), and the display's CPU
 //     over the loop's.
@@ -58,6 +60,7 @@
 #endif
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 using Clock = std::chrono::steady_clock;
 using Millis = std::chrono::duration<double, std::milli>;
 
@@ -244,6 +247,19 @@ Cost printCost(const char* what, const std::string& key, const ProcessSample& fr
     return cost;
 }
 
+// The stretches of the CPU run, in the order taken: the key ending their figures' names and
+// the radio's state in the prose.
+struct Stretch
+{
+    const char* key;
+    const char* radio;
+};
+constexpr std::array stretches{Stretch{"answering", "answering"}, Stretch{"silent", "silent"},
+                               Stretch{"neverheard", "never heard"}};
+constexpr std::size_t answering = 0;
+constexpr std::size_t silent = 1;
+constexpr std::size_t neverHeard = 2;
+
 // One process measured, with the simulator it polls.
 struct Subject
 {
@@ -253,8 +269,14 @@ struct Subject
     std::string key; // opens its figures' keys: cpu_KEYanswering, cpu_simulator_KEYsilent, ...
     QProcess process;
     RadioSimProcess radio;
-    std::array<Cost, 2> costs{}; // answering, silent
+    std::array<Cost, stretches.size()> costs{};
 
+    bool launch(const QString& program, const QStringList& arguments)
+    {
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(program, arguments);
+        return process.waitForStarted(5000);
+    }
     std::array<ProcessSample, 2> sample() // itself and its simulator
     {
         return {ProcessSample::of(process.processId()),
@@ -277,13 +299,49 @@ double median(std::vector<double> values)
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The demo display and the minimal loop side by side, each a process of its own polling a
-// simulator of its own, measured over the same stretches: CPU with the radio answering and
-// silent, and the display's over the loop's. On a machine shared with other work a burst of it
-// can land on either process, so the ratio is the median of those over slices of the stretch.
-bool measureCpu(std::chrono::seconds stretch)
+constexpr auto cpuSlice = 3s;
+
+// The display and the loop over `length`: prints what each and its simulator cost and keeps
+// theirs in costs[stretch]. On a machine shared with other work a burst of it can land on either
+// process, so what is returned is the median over slices of the stretch of the display's CPU
+// over the loop's; nothing when either has ended.
+std::optional<double> measureStretch(Subject& display, Subject& loop, std::size_t stretch,
+                                     std::chrono::seconds length)
 {
-    constexpr auto slice = 3s;
+    const std::array<Subject*, 2> subjects{&display, &loop};
+    const std::array from{display.sample(), loop.sample()};
+    auto last = from;
+    std::vector<double> ratios;
+    for (auto done = 0s; done < length; done += cpuSlice) {
+        std::this_thread::sleep_for(std::min<std::chrono::seconds>(cpuSlice, length - done));
+        const std::array now{display.sample(), loop.sample()};
+        ratios.push_back(now[0][0].cpuPercentSince(last[0][0]) /
+                         now[1][0].cpuPercentSince(last[1][0]));
+        last = now;
+    }
+    for (std::size_t i = 0; i < subjects.size(); ++i) {
+        Subject& subject = *subjects[i];
+        if (subject.process.state() != QProcess::Running) {
+            std::fprintf(stderr, "the %s ended early\n", subject.name);
+            return std::nullopt;
+        }
+        const std::string what = subject.name + (", radio "s + stretches[stretch].radio);
+        const std::string key = stretches[stretch].key;
+        subject.costs[stretch] = printCost(what.c_str(), subject.key + key, from[i][0], last[i][0]);
+        printCost("  (its simulator meanwhile)", "simulator_" + subject.key + key, from[i][1],
+                  last[i][1]);
+    }
+    return median(ratios);
+}
+
+// The demo display and the minimal loop side by side, each a process of its own polling a
+// simulator of its own, measured over the same stretches: CPU with the radio answering, then
+// silent, then with a new display on a radio it has never heard; and the display's over the
+// loop's.
+bool measureCpu(std::chrono::seconds length)
+{
+    // Start-up (fonts, first paint) is not what is measured.
+    constexpr auto startUp = 2s;
     QTemporaryDir dir;
     const QString loopLink = dir.filePath("radio");
     Subject display{"display", ""};
@@ -293,63 +351,67 @@ bool measureCpu(std::chrono::seconds stretch)
         std::fprintf(stderr, "the simulators did not start\n");
         return false;
     }
-    display.process.setProcessChannelMode(QProcess::ForwardedChannels);
-    display.process.start(DEMO_PATH, QStringList{});
-    loop.process.setProcessChannelMode(QProcess::ForwardedChannels);
-    loop.process.start(QCoreApplication::applicationFilePath(),
-                       QStringList{"--minimal-loop", loopLink});
-    if (!display.process.waitForStarted(5000) || !loop.process.waitForStarted(5000)) {
+    if (!display.launch(DEMO_PATH, {}) ||
+        !loop.launch(QCoreApplication::applicationFilePath(), {"--minimal-loop", loopLink})) {
         std::fprintf(stderr, "the demo display or the minimal loop did not start\n");
         return false;
     }
-    // Start-up (fonts, first paint) is not what is measured.
-    std::this_thread::sleep_for(2s);
+    std::this_thread::sleep_for(startUp);
 
-    const std::array<Subject*, 2> subjects{&display, &loop};
-    std::array<double, 2> cpuOver{};
-    for (const bool silent : {false, true}) {
-        for (Subject* subject : subjects)
-            subject->radio.send(silent ? "silent on" : "silent off");
+    std::array<double, stretches.size()> cpuOver{};
+    for (const std::size_t stretch : {answering, silent}) {
+        for (Subject* subject : {&display, &loop})
+            subject->radio.send(stretch == silent ? "silent on" : "silent off");
         std::this_thread::sleep_for(1s);
-        const std::array from{display.sample(), loop.sample()};
-        auto last = from;
-        std::vector<double> ratios;
-        for (auto done = 0s; done < stretch; done += slice) {
-            std::this_thread::sleep_for(std::min<std::chrono::seconds>(slice, stretch - done));
-            const std::array now{display.sample(), loop.sample()};
-            ratios.push_back(now[0][0].cpuPercentSince(last[0][0]) /
-                             now[1][0].cpuPercentSince(last[1][0]));
-            last = now;
-        }
-        const std::string state = silent ? "silent" : "answering";
-        for (std::size_t i = 0; i < subjects.size(); ++i) {
-            Subject& subject = *subjects[i];
-            if (subject.process.state() != QProcess::Running) {
-                std::fprintf(stderr, "the %s ended early\n", subject.name);
-                return false;
-            }
-            const std::string what = subject.name + (", radio " + state);
-            subject.costs[silent] =
-                printCost(what.c_str(), subject.key + state, from[i][0], last[i][0]);
-            printCost("  (its simulator meanwhile)", "simulator_" + subject.key + state, from[i][1],
-                      last[i][1]);
-        }
-        cpuOver[silent] = median(ratios);
+        const std::optional<double> over = measureStretch(display, loop, stretch, length);
+        if (!over)
+            return false;
+        cpuOver[stretch] = *over;
     }
-    for (Subject* subject : subjects)
+
+    // Until it has heard a radio on its port the display also tries it at other speeds; one that
+    // heard the radio and lost it only ticks. So a new display, on a simulator silent before the
+    // port is opened. The loop goes on beside it, its simulator silent already.
+    end(display.process);
+    display.radio.stop();
+    if (!display.radio.start(DEMO_RADIO_LINK, answerDelay) || !display.radio.send("silent on")) {
+        std::fprintf(stderr, "the simulator did not start again\n");
+        return false;
+    }
+    // Time for the simulator to read "silent on" before the display's first tick reaches it.
+    std::this_thread::sleep_for(500ms);
+    if (!display.launch(DEMO_PATH, {})) {
+        std::fprintf(stderr, "the demo display did not start again\n");
+        return false;
+    }
+    std::this_thread::sleep_for(startUp);
+    const std::optional<double> over = measureStretch(display, loop, neverHeard, length);
+    if (!over)
+        return false;
+    cpuOver[neverHeard] = *over;
+    for (Subject* subject : {&display, &loop})
         end(subject->process);
 
-    for (const bool silent : {false, true}) {
-        const Cost& shown = display.costs[silent];
-        const Cost& least = loop.costs[silent];
-        const std::string state = silent ? "silent" : "answering";
+    for (std::size_t stretch = 0; stretch < stretches.size(); ++stretch) {
+        const Cost& shown = display.costs[stretch];
+        const Cost& least = loop.costs[stretch];
         std::printf("display over the minimal loop, radio %s: %.2fx the CPU (median of %lld s "
                     "slices; %.2fx over the whole stretch), %.2fx the wake-ups\n",
-                    state.c_str(), cpuOver[silent], static_cast<long long>(slice.count()),
-                    shown.cpu / least.cpu, shown.wakeUps / least.wakeUps);
-        printFigure("cpu_over_minimal_" + state, cpuOver[silent], "x");
-        printFigure("wakeups_over_minimal_" + state, shown.wakeUps / least.wakeUps, "x");
+                    stretches[stretch].radio, cpuOver[stretch],
+                    static_cast<long long>(cpuSlice.count()), shown.cpu / least.cpu,
+                    shown.wakeUps / least.wakeUps);
+        const std::string key = stretches[stretch].key;
+        printFigure("cpu_over_minimal_" + key, cpuOver[stretch], "x");
+        printFigure("wakeups_over_minimal_" + key, shown.wakeUps / least.wakeUps, "x");
     }
+    // The two stretches are taken one after the other, so a change in the machine's load between
+    // them shows in the first ratio; each over the loop beside it is steadier against that.
+    const double overSilent = display.costs[neverHeard].cpu / display.costs[silent].cpu;
+    std::printf("display, radio never heard over heard and silent: %.2fx the CPU (%.2fx over the "
+                "minimal loop's), %.2fx the wake-ups\n",
+                overSilent, cpuOver[neverHeard] / cpuOver[silent],
+                display.costs[neverHeard].wakeUps / display.costs[silent].wakeUps);
+    printFigure("cpu_neverheard_over_silent", overSilent, "x");
     return true;
 }
 
