@@ -34,6 +34,8 @@ class TestPosixSerialLine : public QObject
 private slots:
     void opensRawAt9600WhateverCameBefore_data();
     void opensRawAt9600WhateverCameBefore();
+    void configureSetsSpeedAndStopBits_data();
+    void configureSetsSpeedAndStopBits();
     void closePutsBackTheSettingsFound_data();
     void closePutsBackTheSettingsFound();
     void writeSendsTextUnchanged();
@@ -106,13 +108,58 @@ void TestPosixSerialLine::opensRawAt9600WhateverCameBefore()
     QCOMPARE(pty.receive(), bytes);
 }
 
+void TestPosixSerialLine::configureSetsSpeedAndStopBits_data()
+{
+    QTest::addColumn<int>("bitsPerSecond");
+    QTest::addColumn<int>("stopBits");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<int>("speedCode"); // what the terminal then has, seen from the radio's end
+    QTest::newRow("38400 8N2") << 38400 << 2 << true << int(B38400);
+    QTest::newRow("115200 8N1") << 115200 << 1 << true << int(B115200);
+    QTest::newRow("4800 8N2") << 4800 << 2 << true << int(B4800);
+    QTest::newRow("a speed no radio uses") << 1200 << 1 << false << int(B9600);
+    QTest::newRow("three stop bits") << 19200 << 3 << false << int(B9600);
+}
+
+void TestPosixSerialLine::configureSetsSpeedAndStopBits()
+{
+    QFETCH(int, bitsPerSecond);
+    QFETCH(int, stopBits);
+    QFETCH(bool, taken);
+    QFETCH(int, speedCode);
+    PseudoTerminal pty;
+    QVERIFY(pty.master >= 0);
+    PosixSerialLine line(pty.path);
+    QVERIFY(!line.open());
+    pty.send("noise at the old speed");
+    QVERIFY(waitForCount(line, 1));
+    const LineSettings wanted{bitsPerSecond, stopBits, false};
+    QCOMPARE(line.configure(wanted), taken);
+    QCOMPARE(line.settings() == wanted, taken);
+
+    // The radio's end of a pseudo-terminal reads the settings the display's end was given.
+    termios settings{};
+    QCOMPARE(::tcgetattr(pty.master, &settings), 0);
+    QCOMPARE(int(::cfgetospeed(&settings)), speedCode);
+    QCOMPARE((settings.c_cflag & CSTOPB) != 0, taken && stopBits == 2);
+    QCOMPARE(settings.c_cflag & (CSIZE | PARENB), tcflag_t{CS8});
+    if (taken)
+        QCOMPARE(line.count(), 0); // what came at the old speed is dropped
+
+    // And the line still answers at the new settings.
+    TerminalRadio radio(pty, {{"FA;", "FA00014070000;"}});
+    QCOMPARE(ReadFrequency(line, "FA;"), std::optional<double>(14.07));
+}
+
 void TestPosixSerialLine::closePutsBackTheSettingsFound_data()
 {
     QTest::addColumn<bool>("spoilFirst");
     QTest::addColumn<bool>("answered");
-    QTest::newRow("fresh pseudo-terminal, radio answering") << false << true;
-    QTest::newRow("left at 1200 7E2 canonical, radio answering") << true << true;
-    QTest::newRow("left at 1200 7E2 canonical, radio silent") << true << false;
+    QTest::addColumn<bool>("otherSpeed");
+    QTest::newRow("fresh pseudo-terminal, radio answering") << false << true << false;
+    QTest::newRow("left at 1200 7E2 canonical, radio answering") << true << true << false;
+    QTest::newRow("left at 1200 7E2 canonical, radio silent") << true << false << false;
+    QTest::newRow("left at 1200 7E2, radio found at 38400 8N2") << true << true << true;
 }
 
 void TestPosixSerialLine::closePutsBackTheSettingsFound()
@@ -120,6 +167,7 @@ void TestPosixSerialLine::closePutsBackTheSettingsFound()
     // Another program that shares the device (a GPS daemon, a terminal) finds it as it was.
     QFETCH(bool, spoilFirst);
     QFETCH(bool, answered);
+    QFETCH(bool, otherSpeed);
     PseudoTerminal pty;
     QVERIFY(pty.master >= 0);
     if (spoilFirst)
@@ -129,6 +177,8 @@ void TestPosixSerialLine::closePutsBackTheSettingsFound()
 
     PosixSerialLine line(pty.path);
     QVERIFY(!line.open());
+    if (otherSpeed)
+        QVERIFY(line.configure(LineSettings{38400, 2, false}));
     if (answered) {
         // The waits change VMIN as the replies come; those changes go back too.
         TerminalRadio radio(pty, {{"FR;", "FR0;"}, {"FA;", "FA00014070000;"}, {"MD;", "MD3;"}});
