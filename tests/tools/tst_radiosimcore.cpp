@@ -3,7 +3,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // The simulated radio without a pseudo-terminal: replies to the display's commands, setting
-// commands, the faults a script can ask for, command framing and the 9600 bit/s schedule.
+// commands, the faults a script can ask for, command framing and the schedule at 9600 bit/s and
+// at the radio's own settings.
 #include "catframer.h"
 #include "pacedoutput.h"
 #include "radiostate.h"
@@ -52,6 +53,7 @@ private slots:
     void replyReadyDuringAnotherWaitsItsTurn();
     void replyReadyOnFreeLineStartsAtOnce();
     void lateWakeUpKeepsAbsoluteSchedule();
+    void pacedAtTheRadiosOwnSettings();
 };
 
 void TestRadioSimCore::queryReplies_data()
@@ -60,6 +62,8 @@ void TestRadioSimCore::queryReplies_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("reply");
 
+    QTest::newRow("ID") << QStringList{} << "ID;"
+                        << "ID020;";
     QTest::newRow("FR on A") << QStringList{"vfo A"} << "FR;"
                              << "FR0;";
     QTest::newRow("FR on B") << QStringList{"vfo B"} << "FR;"
@@ -343,6 +347,17 @@ void TestRadioSimCore::lateWakeUpKeepsAbsoluteSchedule()
     QCOMPARE(output.takeDue(t0 + 3 * ct + ct / 2), std::string("FA0"));
     QVERIFY(output.nextDue() == t0 + 4 * ct);
     QCOMPARE(output.takeDue(t0 + 100 * ct), std::string("0014070000;"));
+}
+
+void TestRadioSimCore::pacedAtTheRadiosOwnSettings()
+{
+    // 38400 8N2: eleven bits a character, 286.5 us.
+    const auto fast = characterTimeAt(LineSettings{38400, 2});
+    QVERIFY(fast > std::chrono::microseconds{286} && fast < std::chrono::microseconds{287});
+    PacedOutput output(fast);
+    output.push("VS0;", t0);
+    QCOMPARE(output.takeDue(t0 + 4 * fast - std::chrono::nanoseconds{1}), std::string("VS0"));
+    QCOMPARE(output.takeDue(t0 + 4 * fast), std::string(";"));
 }
 
 QTEST_GUILESS_MAIN(TestRadioSimCore)

@@ -44,6 +44,26 @@ public:
         if (m_fd >= 0)
             ::close(m_fd);
     }
+    // Sets the line as the display does while it looks for the radio.
+    bool setLine(int bitsPerSecond, int stopBits) const
+    {
+        termios settings{};
+        if (::tcgetattr(m_fd, &settings) != 0)
+            return false;
+        const speed_t speed = bitsPerSecond == 4800     ? B4800
+                              : bitsPerSecond == 19200  ? B19200
+                              : bitsPerSecond == 38400  ? B38400
+                              : bitsPerSecond == 57600  ? B57600
+                              : bitsPerSecond == 115200 ? B115200
+                                                        : B9600;
+        ::cfsetispeed(&settings, speed);
+        ::cfsetospeed(&settings, speed);
+        if (stopBits == 2)
+            settings.c_cflag |= CSTOPB;
+        else
+            settings.c_cflag &= ~CSTOPB;
+        return ::tcsetattr(m_fd, TCSANOW, &settings) == 0;
+    }
     bool isOpen() const { return m_fd >= 0; }
     int fd() const { return m_fd; }
     bool write(const QByteArray& text) const
@@ -84,6 +104,9 @@ private slots:
     void cleanup();
     void answersPacedAndIsTunedFromLineAndStdin();
     void powerOnOptionsShapeTheRadio();
+    void answersOnlyAtItsOwnLineSettings_data();
+    void answersOnlyAtItsOwnLineSettings();
+    void pacedAtItsOwnSpeed();
     void hangupFromStdinHangsUpTheLine();
     void stopSignalRemovesLink();
     void idlesWithoutSpinningWhileLineIsClosed();
@@ -165,6 +188,82 @@ void TestRadioSimProcess::powerOnOptionsShapeTheRadio()
         reply = line.read(int(tuned.size()), 1000ms);
     }
     QCOMPARE(reply, tuned);
+}
+
+void TestRadioSimProcess::answersOnlyAtItsOwnLineSettings_data()
+{
+    // The line is first set to speed and stop bits; where those are not the radio's, it must
+    // stay silent, and answer once the line is set to `own`.
+    QTest::addColumn<QStringList>("radio");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("stopBits");
+    QTest::addColumn<int>("ownSpeed");
+    QTest::addColumn<int>("ownStopBits");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("reply");
+
+    const QStringList ft991a{"--stdin", "--radio", "ft991a"};
+    const QStringList ic7300{"--stdin", "--radio", "ic7300"};
+    const QByteArray idRead = QByteArray::fromHex("FEFE94E01900FD");
+    const QByteArray idAnswer = QByteArray::fromHex("FEFEE0941900"
+                                                    "94FD");
+    QTest::newRow("ft991a at 38400 8N2")
+        << ft991a << 38400 << 2 << 38400 << 2 << QByteArray("ID;FA;")
+        << QByteArray("ID0670;FA014070000;");
+    QTest::newRow("ft991a sent one stop bit")
+        << ft991a << 38400 << 1 << 38400 << 2 << QByteArray("ID;") << QByteArray("ID0670;");
+    QTest::newRow("ft991a at 9600")
+        << ft991a << 9600 << 2 << 38400 << 2 << QByteArray("ID;") << QByteArray("ID0670;");
+    QTest::newRow("trusdx at 38400")
+        << QStringList{"--stdin", "--radio", "trusdx"} << 38400 << 1 << 38400 << 1
+        << QByteArray("FR;ID;") << QByteArray("?;ID020;");
+    QTest::newRow("speed option") << QStringList{"--stdin", "--speed", "19200"} << 9600 << 1
+                                  << 19200 << 1 << QByteArray("FA;")
+                                  << QByteArray("FA00014070000;");
+    QTest::newRow("ic705 at 19200, no echo")
+        << QStringList{"--stdin", "--radio", "ic705"} << 19200 << 1 << 19200 << 1
+        << QByteArray::fromHex("FEFEA4E01900FD") << QByteArray::fromHex("FEFEE0A41900A4FD");
+    QTest::newRow("ic7300 at 115200, echo first")
+        << ic7300 << 115200 << 1 << 115200 << 1 << idRead << idRead + idAnswer;
+    QTest::newRow("ic7300 at 19200, not even an echo")
+        << ic7300 << 19200 << 1 << 115200 << 1 << idRead << idRead + idAnswer;
+}
+
+void TestRadioSimProcess::answersOnlyAtItsOwnLineSettings()
+{
+    QFETCH(QStringList, radio);
+    QFETCH(int, speed);
+    QFETCH(int, stopBits);
+    QFETCH(int, ownSpeed);
+    QFETCH(int, ownStopBits);
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, reply);
+    QVERIFY(start(radio));
+    LineEnd line(m_link);
+    QVERIFY(line.isOpen());
+
+    QVERIFY(line.setLine(speed, stopBits));
+    QVERIFY(line.write(command));
+    if (speed != ownSpeed || stopBits != ownStopBits) {
+        QCOMPARE(line.read(1, 300ms), QByteArray());
+        QVERIFY(line.setLine(ownSpeed, ownStopBits));
+        QVERIFY(line.write(command));
+    }
+    QCOMPARE(line.read(int(reply.size()), 2000ms), reply);
+}
+
+void TestRadioSimProcess::pacedAtItsOwnSpeed()
+{
+    // 4800 8N2: eleven characters of "FA14070000;" take 25.2 ms, where 9600 8N1 takes 11.5 ms.
+    QVERIFY(start({"--stdin", "--radio", "ft950", "--delay", "0"}));
+    LineEnd line(m_link);
+    QVERIFY(line.isOpen());
+    QVERIFY(line.setLine(4800, 2));
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(line.write("FA;"));
+    QCOMPARE(line.read(11, 2000ms), QByteArray("FA14070000;"));
+    QVERIFY2(timer.elapsed() >= 24, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestRadioSimProcess::hangupFromStdinHangsUpTheLine()

@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +49,9 @@ private slots:
     void stdinLinesArriveInPieces();
     void options_data();
     void options();
+    void radioOptions_data();
+    void radioOptions();
+    void usageNamesEveryRadio();
 };
 
 void TestRadioSimScript::goodLines_data()
@@ -65,8 +70,8 @@ void TestRadioSimScript::goodLines_data()
                                          << "freqb 144.200000";
     QTest::newRow("vfo b") << "vfo b"
                            << "vfo B";
-    QTest::newRow("mode digit") << "mode 3"
-                                << "mode CW";
+    QTest::newRow("mode digit stays a code") << "mode 3"
+                                             << "mode 3";
     QTest::newRow("mode name") << "mode usb"
                                << "mode USB";
     QTest::newRow("mode CR-R") << "mode cr-r"
@@ -75,8 +80,8 @@ void TestRadioSimScript::goodLines_data()
                                 << "mode FSK-R";
     QTest::newRow("mode without name") << "mode 8"
                                        << "mode 8";
-    QTest::newRow("mode letter") << "mode d"
-                                 << "mode USB-D";
+    QTest::newRow("mode letter stays a code") << "mode d"
+                                              << "mode D";
     QTest::newRow("mode data name") << "mode psk-r"
                                     << "mode PSK-R";
     QTest::newRow("mode letter without name") << "mode Z"
@@ -352,6 +357,95 @@ void TestRadioSimScript::options()
 
     const std::vector<std::string_view> help{"--help"};
     QVERIFY(parseOptions(help).error.empty() && parseOptions(help).options.help);
+}
+
+void TestRadioSimScript::radioOptions_data()
+{
+    // The radio as "name speed/stop bits", with the address and the CI-V options it has on.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("radio");
+
+    QTest::newRow("default") << QStringList{} << "ts480 9600/1";
+    QTest::newRow("preset") << QStringList{"--radio", "ft991a"} << "ft991a 38400/2";
+    QTest::newRow("older Yaesu") << QStringList{"--radio", "ft950"} << "ft950 4800/2";
+    QTest::newRow("CI-V preset") << QStringList{"--radio", "ic7300"} << "ic7300 115200/1 94 echo";
+    QTest::newRow("dual receiver") << QStringList{"--radio", "ic7610"} << "ic7610 19200/1 98 echo";
+    QTest::newRow("speed and stop bits override, given first")
+        << QStringList{"--speed", "4800", "--stop-bits", "2", "--radio", "ts590sg"}
+        << "ts590sg 4800/2";
+    QTest::newRow("every CI-V option")
+        << QStringList{"--radio", "ic705",        "--address",    "0x5E",          "--echo",
+                       "on",      "--transceive", "--collisions", "--no-data-mode"}
+        << "ic705 19200/1 5E echo transceive collisions no-data-mode";
+    QTest::newRow("echo off") << QStringList{"--radio", "ic7300", "--echo", "off"}
+                              << "ic7300 115200/1 94";
+    QTest::newRow("unknown radio")
+        << QStringList{"--radio", "ts2000"}
+        << "--radio needs one of ts590sg ts480 trusdx ft991a ft710 ft950 ic7300 ic705 ic7610";
+    QTest::newRow("speed no display sets")
+        << QStringList{"--speed", "1200"}
+        << "--speed needs one of 4800 9600 19200 38400 57600 115200";
+    QTest::newRow("speed not a number")
+        << QStringList{"--speed", "fast"}
+        << "--speed needs one of 4800 9600 19200 38400 57600 115200";
+    QTest::newRow("three stop bits")
+        << QStringList{"--stop-bits", "3"} << "--stop-bits needs 1 or 2";
+    QTest::newRow("address of the controllers")
+        << QStringList{"--radio", "ic7300", "--address", "E0"}
+        << "--address needs a CI-V address in hexadecimal, 01 to DF";
+    QTest::newRow("address of all radios")
+        << QStringList{"--radio", "ic7300", "--address", "00"}
+        << "--address needs a CI-V address in hexadecimal, 01 to DF";
+    QTest::newRow("echo maybe") << QStringList{"--radio", "ic7300", "--echo", "maybe"}
+                                << "--echo needs on or off";
+    QTest::newRow("a CI-V option on an ASCII radio")
+        << QStringList{"--transceive", "--radio", "ft710"}
+        << "--transceive is for the CI-V radios: ic7300 ic705 ic7610";
+    QTest::newRow("a CI-V option on the default radio")
+        << QStringList{"--echo", "on"} << "--echo is for the CI-V radios: ic7300 ic705 ic7610";
+}
+
+void TestRadioSimScript::radioOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, radio);
+
+    std::vector<std::string> owned{"--link", "r"};
+    for (const QString& argument : arguments)
+        owned.push_back(argument.toStdString());
+    const std::vector<std::string_view> views(owned.begin(), owned.end());
+    const ParsedOptions parsed = parseOptions(views);
+    if (!parsed.error.empty()) {
+        QCOMPARE(QString::fromStdString(parsed.error), radio);
+        return;
+    }
+    const RadioPreset& preset = parsed.options.radio;
+    QString described = QStringLiteral("%1 %2/%3")
+                            .arg(QString::fromLatin1(preset.name.data(), preset.name.size()))
+                            .arg(preset.line.bitsPerSecond)
+                            .arg(preset.line.stopBits);
+    if (preset.dialect == Dialect::Civ) {
+        described += QStringLiteral(" %1").arg(preset.civAddress, 2, 16, QChar('0')).toUpper();
+        const std::array<std::pair<bool, const char*>, 4> flags{
+            {{preset.echo, "echo"},
+             {preset.transceive, "transceive"},
+             {preset.collisions, "collisions"},
+             {!preset.dataModes, "no-data-mode"}}};
+        for (const auto& [on, name] : flags) {
+            if (on)
+                described += ' ' + QString::fromLatin1(name);
+        }
+    }
+    QCOMPARE(described, radio);
+}
+
+void TestRadioSimScript::usageNamesEveryRadio()
+{
+    const QString usage = QString::fromLatin1(usageText().data(), usageText().size());
+    for (const RadioPreset& preset : radioPresets) {
+        const QString name = QString::fromLatin1(preset.name.data(), preset.name.size());
+        QVERIFY2(usage.contains("\n  " + name + ' '), qPrintable(name));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRadioSimScript)

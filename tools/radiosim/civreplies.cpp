@@ -13,10 +13,11 @@ using namespace std::string_view_literals;
 
 namespace {
 
+constexpr std::uint8_t broadcast = 0x00; // every radio takes it, and hears transceive on it
 constexpr char preamble = '\xFE';
 constexpr char frameEnd = '\xFD';
 constexpr char ng = '\xFA';
-constexpr char collision = '\xFC';
+constexpr char collisionNotice = '\xFC';
 constexpr std::string_view jammerCode = "\xFC\xFC\xFC"sv;
 
 // FE FE to from command FD: the shortest frame that asks anything.
@@ -35,7 +36,7 @@ constexpr char frequencyReport = '\x00';
 constexpr char modeReport = '\x01';
 
 // The display's Kenwood modes as CI-V modes. The data modes are their voice mode with D1.
-constexpr std::array<std::pair<char, CivMode>, 14> civModes{{
+constexpr std::array<std::pair<char, CivModeBytes>, 14> civModes{{
     {'1', {0x00, 0, 1}}, // LSB
     {'2', {0x01, 0, 1}}, // USB
     {'3', {0x03, 0, 1}}, // CW
@@ -104,14 +105,13 @@ bool civForRadio(const RadioPreset& radio, std::string_view frame)
     if (frame.size() < shortestFrame)
         return false;
     const std::uint8_t to = byteAt(frame, toAt);
-    return (to == radio.civAddress || to == civBroadcast) &&
-           byteAt(frame, fromAt) != radio.civAddress;
+    return (to == radio.civAddress || to == broadcast) && byteAt(frame, fromAt) != radio.civAddress;
 }
 
 std::string civReply(const RadioState& state, const RadioPreset& radio, std::string_view frame)
 {
     const std::string_view body = bodyOf(frame);
-    const CivMode mode = state.civMode();
+    const CivModeBytes mode = state.civMode();
     if (body == readId)
         return answerTo(radio, frame, std::string(readId) + static_cast<char>(radio.civAddress));
     if (body == readFrequency)
@@ -137,23 +137,22 @@ std::string civRefusal(const RadioPreset& radio, std::string_view frame)
     return answerTo(radio, frame, std::string(1, ng));
 }
 
-std::string civCollision(const RadioPreset& radio, std::string_view frame, std::string_view reply,
-                         bool jammed)
+std::string civCollided(const RadioPreset& radio, std::string_view frame, std::string_view reply,
+                        bool jammed)
 {
     if (jammed)
         return std::string(reply.substr(0, reply.size() / 2)) + std::string(jammerCode);
-    return answerTo(radio, frame, std::string(1, collision));
+    return answerTo(radio, frame, std::string(1, collisionNotice));
 }
 
 std::string civFrequencyReport(const RadioPreset& radio, std::uint64_t hertz)
 {
-    return civFrame(civBroadcast, radio.civAddress, frequencyReport + civFrequency(hertz));
+    return civFrame(broadcast, radio.civAddress, frequencyReport + civFrequency(hertz));
 }
 
-std::string civModeReport(const RadioPreset& radio, CivMode mode)
+std::string civModeReport(const RadioPreset& radio, CivModeBytes mode)
 {
-    return civFrame(civBroadcast, radio.civAddress,
-                    modeReport + bytes({mode.mode, mode.filter}));
+    return civFrame(broadcast, radio.civAddress, modeReport + bytes({mode.mode, mode.filter}));
 }
 
 std::string_view civDisplayCommand(std::string_view frame)
@@ -170,7 +169,7 @@ std::string_view civDisplayCommand(std::string_view frame)
     return {};
 }
 
-std::optional<CivMode> civModeFor(char kenwoodCode)
+std::optional<CivModeBytes> civModeFor(char kenwoodCode)
 {
     for (const auto& [kenwood, mode] : civModes) {
         if (kenwood == kenwoodCode)
@@ -184,7 +183,8 @@ std::string hexBytes(std::string_view text)
     std::string hex;
     for (const char c : text) {
         char digits[4];
-        std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+        std::snprintf(digits, sizeof digits, "%02X",
+                      static_cast<unsigned>(static_cast<unsigned char>(c)));
         if (!hex.empty())
             hex += ' ';
         hex += digits;

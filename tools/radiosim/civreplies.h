@@ -16,9 +16,6 @@
 // A radio takes frames to its own address or to 00, all of them, from any controller (E0 is the
 // usual one), and answers to the controller's address.
 
-inline constexpr std::uint8_t civBroadcast = 0x00;
-inline constexpr std::uint8_t civController = 0xE0;
-
 // Whether a frame from FE FE to FD is one the radio takes: long enough to hold a command, to its
 // address or to all, and not one of its own.
 bool civForRadio(const RadioPreset& radio, std::string_view frame);
@@ -33,12 +30,12 @@ std::string civRefusal(const RadioPreset& radio, std::string_view frame);
 
 // What the sender hears instead of the answer when another station sent at the same time: the
 // radio's collision notice (FC), or with `jammed` the answer cut off by the jammer code.
-std::string civCollision(const RadioPreset& radio, std::string_view frame, std::string_view reply,
-                         bool jammed);
+std::string civCollided(const RadioPreset& radio, std::string_view frame, std::string_view reply,
+                        bool jammed);
 
 // The frames a radio in transceive mode sends to all when its frequency or its mode changes.
 std::string civFrequencyReport(const RadioPreset& radio, std::uint64_t hertz);
-std::string civModeReport(const RadioPreset& radio, CivMode mode);
+std::string civModeReport(const RadioPreset& radio, CivModeBytes mode);
 
 // FE FE, the two addresses, the payload, FD.
 std::string civFrame(std::uint8_t to, std::uint8_t from, std::string_view payload);
@@ -54,7 +51,7 @@ std::string_view civDisplayCommand(std::string_view frame);
 
 // The CI-V mode of a mode of the display's table, given by its Kenwood code: USB-D is USB with
 // data mode D1. Empty for a code the table has not.
-std::optional<CivMode> civModeFor(char kenwoodCode);
+std::optional<CivModeBytes> civModeFor(char kenwoodCode);
 
 // "FE FE 94 E0 03 FD": the bytes in hexadecimal, for a person to read.
 std::string hexBytes(std::string_view bytes);

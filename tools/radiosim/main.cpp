@@ -69,14 +69,14 @@ int main(int argc, char* argv[])
 
     Simulator::catchStopSignals();
     PtyLink link;
-    if (const auto failure = link.open(options.linkPath)) {
+    if (const auto failure = link.open(options.linkPath, options.radio.line)) {
         std::cerr << "radiosim: " << *failure << '\n';
         return usageError;
     }
     std::printf("ready %s\n", options.linkPath.c_str());
     std::fflush(stdout);
 
-    Transceiver radio(options.delay);
+    Transceiver radio(options.radio, options.delay);
     for (const ScriptCommand& command : options.powerOn)
         radio.apply(command);
     Simulator simulator(link, radio, runner, options.driver == Driver::Stdin, options.verbose);

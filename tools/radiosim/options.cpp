@@ -14,8 +14,8 @@
 namespace {
 
 constexpr std::array<std::string_view, 10> optionsWithValue{
-    "--link",  "--delay",     "--script",  "--ignore", "--refuse",
-    "--radio", "--speed",     "--stop-bits", "--address", "--echo",
+    "--link",  "--delay", "--script",    "--ignore",  "--refuse",
+    "--radio", "--speed", "--stop-bits", "--address", "--echo",
 };
 
 // What the command line changes in the preset, once all of it is read.
@@ -73,8 +73,8 @@ std::string resolveRadio(const RadioChanges& changes, RadioPreset& radio)
         radio = *preset;
     }
     if (!changes.civOnly.empty() && radio.dialect != Dialect::Civ)
-        return std::string(changes.civOnly) + " is for the CI-V radios: " +
-               presetNames(Dialect::Civ);
+        return std::string(changes.civOnly) +
+               " is for the CI-V radios: " + presetNames(Dialect::Civ);
     if (changes.speed)
         radio.line.bitsPerSecond = *changes.speed;
     if (changes.stopBits)
@@ -100,9 +100,8 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments)
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        const bool takesValue =
-            std::find(optionsWithValue.begin(), optionsWithValue.end(), argument) !=
-            optionsWithValue.end();
+        const bool takesValue = std::find(optionsWithValue.begin(), optionsWithValue.end(),
+                                          argument) != optionsWithValue.end();
         if (takesValue && i + 1 == arguments.size()) {
             parsed.error = std::string(argument) + " needs a value";
             return parsed;

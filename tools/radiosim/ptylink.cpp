@@ -4,6 +4,7 @@
 
 #include "ptylink.h"
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -27,6 +28,43 @@ void closeFd(int& fd)
     fd = -1;
 }
 
+struct Speed
+{
+    int bitsPerSecond;
+    speed_t code;
+};
+
+constexpr std::array<Speed, 10> speeds{{
+    {1200, B1200},
+    {2400, B2400},
+    {4800, B4800},
+    {9600, B9600},
+    {19200, B19200},
+    {38400, B38400},
+    {57600, B57600},
+    {115200, B115200},
+    {230400, B230400},
+    {460800, B460800},
+}};
+
+std::optional<speed_t> speedCode(int bitsPerSecond)
+{
+    for (const Speed& speed : speeds) {
+        if (speed.bitsPerSecond == bitsPerSecond)
+            return speed.code;
+    }
+    return std::nullopt;
+}
+
+int bitsPerSecondOf(speed_t code)
+{
+    for (const Speed& speed : speeds) {
+        if (speed.code == code)
+            return speed.bitsPerSecond;
+    }
+    return 0;
+}
+
 } // namespace
 
 PtyLink::~PtyLink()
@@ -34,8 +72,12 @@ PtyLink::~PtyLink()
     hangup();
 }
 
-std::optional<std::string> PtyLink::open(const std::string& linkPath)
+std::optional<std::string> PtyLink::open(const std::string& linkPath, const LineSettings& radioLine)
 {
+    const std::optional<speed_t> speed = speedCode(radioLine.bitsPerSecond);
+    if (!speed)
+        return "no terminal speed of " + std::to_string(radioLine.bitsPerSecond) + " bit/s";
+
     struct stat existing
     {
     };
@@ -55,14 +97,19 @@ std::optional<std::string> PtyLink::open(const std::string& linkPath)
     m_terminal = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_terminal < 0)
         return failure(m_terminalName);
-    // Raw, as a serial port carrying CAT: no echo, no line editing, no CR/LF translation.
+    // Raw, as a serial port carrying CAT: no echo, no line editing, no CR/LF translation. At the
+    // radio's own settings, so that a program opening the line without setting it is heard.
     termios settings{};
     if (::tcgetattr(m_terminal, &settings) != 0)
         return failure("tcgetattr");
     ::cfmakeraw(&settings);
     settings.c_cflag |= CLOCAL | CREAD;
-    ::cfsetispeed(&settings, B9600);
-    ::cfsetospeed(&settings, B9600);
+    if (radioLine.stopBits == 2)
+        settings.c_cflag |= CSTOPB;
+    else
+        settings.c_cflag &= ~CSTOPB;
+    ::cfsetispeed(&settings, *speed);
+    ::cfsetospeed(&settings, *speed);
     if (::tcsetattr(m_terminal, TCSANOW, &settings) != 0)
         return failure("tcsetattr");
 
@@ -78,6 +125,16 @@ std::optional<std::string> PtyLink::open(const std::string& linkPath)
     }
     m_linkPath = linkPath;
     return std::nullopt;
+}
+
+LineSettings PtyLink::lineSettings() const
+{
+    termios settings{};
+    if (m_master < 0 || ::tcgetattr(m_master, &settings) != 0)
+        return LineSettings{0, 1};
+    // What the display sends with: its output speed.
+    return LineSettings{bitsPerSecondOf(::cfgetospeed(&settings)),
+                        (settings.c_cflag & CSTOPB) != 0 ? 2 : 1};
 }
 
 void PtyLink::hangup()

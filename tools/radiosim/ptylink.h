@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "serialline.h"
+
 #include <optional>
 #include <string>
 
@@ -20,9 +22,14 @@ public:
     PtyLink& operator=(const PtyLink&) = delete;
     ~PtyLink();
 
-    // Opens the pseudo-terminal, sets its terminal end raw at 9600 8N1 and puts the link at
-    // `linkPath`, replacing a symbolic link there but nothing else. Empty on success, else why.
-    std::optional<std::string> open(const std::string& linkPath);
+    // Opens the pseudo-terminal, sets its terminal end raw at the radio's speed and stop bits,
+    // 8 data bits, no parity, and puts the link at `linkPath`, replacing a symbolic link there
+    // but nothing else. Empty on success, else why.
+    std::optional<std::string> open(const std::string& linkPath, const LineSettings& radioLine);
+
+    // The speed and stop bits whoever holds the terminal end has set, read from the master side,
+    // which sees the terminal end's settings. Speed 0 once hung up, or at a speed with no number.
+    LineSettings lineSettings() const;
 
     // Non-blocking; -1 once hung up.
     int master() const { return m_master; }

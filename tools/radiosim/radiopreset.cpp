@@ -37,8 +37,7 @@ std::string presetNames()
 
 std::string presetNames(Dialect dialect)
 {
-    return namesOf([](const RadioPreset& radio, Dialect d) { return radio.dialect == d; },
-                   dialect);
+    return namesOf([](const RadioPreset& radio, Dialect d) { return radio.dialect == d; }, dialect);
 }
 
 bool hearsLine(const LineSettings& radio, const LineSettings& line)

@@ -24,21 +24,22 @@ struct RadioPreset
 {
     std::string_view name;
     Dialect dialect = Dialect::Kenwood;
-    LineSettings line;            // speed and stop bits; RTS means nothing to the radio
-    std::string_view id;          // ASCII sets: what "ID;" answers after "ID"
-    std::uint8_t civAddress = 0;  // CI-V: the address it answers to and from
-    int frequencyDigits = 11;     // digits of hertz in a frequency answer
-    bool answersVfo = true;       // Kenwood "FR;", Yaesu "VS;"; radios without it answer "?;"
-    bool echo = false;            // CI-V: every byte heard comes straight back, as on the jack's
-                                  // single wire or with the USB port's echo turned on
-    bool dualReceiver = false;    // CI-V: answers the main/sub read (07 D2)
-    bool dataModes = true;        // CI-V: answers the data mode read (1A 06); older radios say NG
-    bool transceive = false;      // CI-V: tells a new frequency or mode on its own
-    bool collisions = false;      // CI-V: now and then a collision instead of an answer
+    LineSettings line;           // speed and stop bits; RTS means nothing to the radio
+    std::string_view id;         // ASCII sets: what "ID;" answers after "ID"
+    std::uint8_t civAddress = 0; // CI-V: the address it answers to and from
+    int frequencyDigits = 11;    // digits of hertz in a frequency answer
+    bool answersVfo = true;      // Kenwood "FR;", Yaesu "VS;"; radios without it answer "?;"
+    bool echo = false;           // CI-V: every byte heard comes straight back, as on the jack's
+                                 // single wire or with the USB port's echo turned on
+    bool dualReceiver = false;   // CI-V: answers the main/sub read (07 D2)
+    bool dataModes = true;       // CI-V: answers the data mode read (1A 06); older radios say NG
+    bool transceive = false;     // CI-V: tells a new frequency or mode on its own
+    bool collisions = false;     // CI-V: now and then a collision instead of an answer
 };
 
-// The makers' factory settings, from their CAT references. Columns: name, set, speed and stop
-// bits, ID, CI-V address, frequency digits, answers the VFO read, echo, dual receiver.
+// The radios --radio plays, as their CAT references describe them and at speeds they are often
+// set to. Columns: name, set, speed and stop bits, ID, CI-V address, frequency digits, answers
+// the VFO read, echo, dual receiver.
 inline constexpr std::array<RadioPreset, 9> radioPresets{{
     {"ts590sg", Dialect::Kenwood, {115200, 1}, "023", 0, 11, true, false, false},
     {"ts480", Dialect::Kenwood, {9600, 1}, "020", 0, 11, true, false, false},

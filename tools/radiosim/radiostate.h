@@ -16,13 +16,13 @@ inline constexpr std::array<std::string_view, 4> displayCommands{"FR", "FA", "FB
 
 // A CI-V radio's mode: the byte the mode read answers, the data mode (0 off, 1 to 3 the data
 // modes D1 to D3) and the filter (1 to 3).
-struct CivMode
+struct CivModeBytes
 {
     std::uint8_t mode = 0x03; // CW
     std::uint8_t data = 0;
     std::uint8_t filter = 1;
 
-    bool operator==(const CivMode&) const = default;
+    bool operator==(const CivModeBytes&) const = default;
 };
 
 // What the display asks a transceiver about: two VFOs, the one that receives, and the mode. The
@@ -44,13 +44,13 @@ public:
     // newer radios; 0, 8 and letters after F mean nothing to the display, which is worth trying.
     void setMode(char code);
     // A CI-V radio's mode; an ASCII radio keeps its mode in mode() alone.
-    CivMode civMode() const { return m_civMode; }
-    void setCivMode(CivMode mode) { m_civMode = mode; }
+    CivModeBytes civMode() const { return m_civMode; }
+    void setCivMode(CivModeBytes mode) { m_civMode = mode; }
 
 private:
     std::uint64_t m_frequencyA = 14'070'000;
     std::uint64_t m_frequencyB = 7'040'000;
     Vfo m_receiveVfo = Vfo::A;
     char m_mode = '3';
-    CivMode m_civMode;
+    CivModeBytes m_civMode;
 };

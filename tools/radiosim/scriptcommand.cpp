@@ -107,7 +107,8 @@ struct ModeWord
 std::optional<ModeWord> parseMode(std::string_view word)
 {
     if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0])))
-        return ModeWord{static_cast<char>(std::toupper(static_cast<unsigned char>(word[0]))), false};
+        return ModeWord{static_cast<char>(std::toupper(static_cast<unsigned char>(word[0]))),
+                        false};
     for (const ModeCode& mode : modeTable) {
         if (sameLetters(word, mode.modeText))
             return ModeWord{mode.code, true};

@@ -4,6 +4,8 @@
 
 #include "simulator.h"
 
+#include "civreplies.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -28,6 +30,13 @@ void onStopSignal(int)
 void tell(const std::string& text)
 {
     std::fprintf(stderr, "radiosim: %s\n", text.c_str());
+}
+
+// "38400 bit/s, 2 stop bits"
+std::string describeLine(const LineSettings& line)
+{
+    return std::to_string(line.bitsPerSecond) + " bit/s, " + std::to_string(line.stopBits) +
+           (line.stopBits == 1 ? " stop bit" : " stop bits");
 }
 
 timespec untilThen(Simulator::Clock::time_point now, Simulator::Clock::time_point then)
@@ -110,7 +119,12 @@ Simulator::Outcome Simulator::runDueCommands(Clock::time_point now)
         case ScriptCommand::Kind::Quit:
             return Outcome::Finished;
         default:
-            m_radio.apply(*command);
+            if (std::string unasked = m_radio.apply(*command); !unasked.empty()) {
+                // A display at other settings than the radio's makes nothing of it.
+                if (!hearsLine(m_radio.preset().line, m_link.lineSettings()))
+                    unasked = garble(unasked);
+                m_output.push(std::move(unasked), now);
+            }
         }
     }
     return Outcome::Running;
@@ -127,11 +141,21 @@ Simulator::Outcome Simulator::hearLine(Clock::time_point now)
         tell(std::string("the line failed: ") + (got < 0 ? std::strerror(errno) : "end of file"));
         return Outcome::Failed;
     }
-    for (const std::string& command : m_framer.feed({bytes, static_cast<std::size_t>(got)})) {
+    const LineSettings line = m_link.lineSettings();
+    LineInput input = m_radio.hearLine({bytes, static_cast<std::size_t>(got)}, line);
+    if (input.noise) {
         if (m_verbose)
-            tell("heard " + command);
-        if (std::optional<std::string> reply = m_radio.hear(command))
-            m_output.push(std::move(*reply), now + m_radio.answerDelay());
+            tell("noise: " + std::to_string(got) + " bytes at " + describeLine(line) +
+                 ", the radio listens at " + describeLine(m_radio.preset().line));
+        return Outcome::Running;
+    }
+    m_output.push(std::move(input.echo), now);
+    const bool civ = m_radio.preset().dialect == Dialect::Civ;
+    for (Exchange& exchange : input.exchanges) {
+        if (m_verbose)
+            tell("heard " + (civ ? hexBytes(exchange.command) : exchange.command));
+        if (exchange.reply)
+            m_output.push(std::move(*exchange.reply), now + m_radio.answerDelay());
     }
     return Outcome::Running;
 }

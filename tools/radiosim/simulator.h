@@ -4,7 +4,6 @@
 
 #pragma once
 
-#include "catframer.h"
 #include "pacedoutput.h"
 #include "ptylink.h"
 #include "scriptrunner.h"
@@ -13,17 +12,18 @@
 #include <chrono>
 #include <optional>
 
-// The I/O loop: hears commands on the pseudo-terminal, sends the radio's replies paced at
-// 9600 bit/s, and carries out the script as its commands fall due. It sleeps in ppoll() until
-// a character is due, a wait runs out, input arrives or a stop signal comes, so an idle radio
-// costs no CPU.
+// The I/O loop: hears commands on the pseudo-terminal when the line is set as the radio's, sends
+// the radio's replies paced at its own speed, and carries out the script as its commands fall
+// due. It sleeps in ppoll() until a character is due, a wait runs out, input arrives or a stop
+// signal comes, so an idle radio costs no CPU.
 class Simulator
 {
 public:
     using Clock = std::chrono::steady_clock;
 
     Simulator(PtyLink& link, Transceiver& radio, ScriptRunner& runner, bool readStdin, bool verbose)
-        : m_link(link), m_radio(radio), m_runner(runner), m_readStdin(readStdin), m_verbose(verbose)
+        : m_link(link), m_radio(radio), m_runner(runner), m_readStdin(readStdin),
+          m_verbose(verbose), m_output(characterTimeAt(radio.preset().line))
     {}
 
     // Blocks SIGINT, SIGTERM and SIGHUP except while the loop sleeps, where they end the run.
@@ -47,6 +47,5 @@ private:
     ScriptRunner& m_runner;
     bool m_readStdin;
     bool m_verbose;
-    CatFramer m_framer;
     PacedOutput m_output;
 };

@@ -34,7 +34,7 @@ Handling Transceiver::handling(std::string_view letters) const
 std::string Transceiver::apply(const ScriptCommand& command)
 {
     const std::uint64_t hertzBefore = m_state.frequency(m_state.receiveVfo());
-    const CivMode modeBefore = m_state.civMode();
+    const CivModeBytes modeBefore = m_state.civMode();
     switch (command.kind) {
     case Kind::Freq:
         m_state.setFrequency(m_state.receiveVfo(), command.hertz);
@@ -93,13 +93,13 @@ void Transceiver::applyMode(const ScriptCommand& command)
     case Dialect::Civ:
         // CI-V has no mode characters: a code is taken by its meaning in Kenwood's set, and one
         // without a meaning leaves the mode as it was.
-        if (const std::optional<CivMode> mode = civModeFor(command.mode))
+        if (const std::optional<CivModeBytes> mode = civModeFor(command.mode))
             m_state.setCivMode(*mode);
         break;
     }
 }
 
-std::string Transceiver::reportChanges(std::uint64_t hertzBefore, CivMode modeBefore) const
+std::string Transceiver::reportChanges(std::uint64_t hertzBefore, CivModeBytes modeBefore) const
 {
     if (m_preset.dialect != Dialect::Civ || !m_preset.transceive || m_silent)
         return {};
@@ -107,8 +107,10 @@ std::string Transceiver::reportChanges(std::uint64_t hertzBefore, CivMode modeBe
     const std::uint64_t hertz = m_state.frequency(m_state.receiveVfo());
     if (hertz != hertzBefore)
         reports += civFrequencyReport(m_preset, hertz);
-    if (m_state.civMode() != modeBefore)
-        reports += civModeReport(m_preset, m_state.civMode());
+    // The mode frame carries mode and filter; the data mode is read on its own.
+    const CivModeBytes mode = m_state.civMode();
+    if (mode.mode != modeBefore.mode || mode.filter != modeBefore.filter)
+        reports += civModeReport(m_preset, mode);
     return reports;
 }
 
@@ -153,7 +155,7 @@ std::optional<std::string> Transceiver::hear(std::string_view command)
     if (!reply)
         return reply;
     if (civ && m_preset.collisions && ++m_answers % collisionEvery == 0)
-        reply = civCollision(m_preset, command, *reply, m_answers / collisionEvery % 2 == 0);
+        reply = civCollided(m_preset, command, *reply, m_answers / collisionEvery % 2 == 0);
     if (m_garbleNext)
         reply = garble(*reply);
     if (m_cutNext)
@@ -178,8 +180,7 @@ std::optional<std::string> Transceiver::answer(std::string_view command)
 
 std::string Transceiver::refuse(std::string_view command) const
 {
-    return m_preset.dialect == Dialect::Civ ? civRefusal(m_preset, command)
-                                            : std::string(refusal);
+    return m_preset.dialect == Dialect::Civ ? civRefusal(m_preset, command) : std::string(refusal);
 }
 
 std::string_view Transceiver::displayCommandOf(std::string_view command) const

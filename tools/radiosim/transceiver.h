@@ -88,12 +88,12 @@ private:
     std::optional<std::string> answer(std::string_view command);
     std::string refuse(std::string_view command) const;
     std::string_view displayCommandOf(std::string_view command) const;
-    std::string reportChanges(std::uint64_t hertzBefore, CivMode modeBefore) const;
+    std::string reportChanges(std::uint64_t hertzBefore, CivModeBytes modeBefore) const;
     void applyMode(const ScriptCommand& command);
 
-    RadioPreset m_preset;
+    RadioPreset m_preset = defaultRadio;
     RadioState m_state;
-    std::chrono::milliseconds m_answerDelay;
+    std::chrono::milliseconds m_answerDelay = defaultAnswerDelay;
     bool m_silent = false;
     std::array<Handling, displayCommands.size()> m_handling{}; // by displayCommands index
     bool m_garbleNext = false;
