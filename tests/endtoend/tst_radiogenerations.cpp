@@ -2,9 +2,10 @@
 //
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// Radios of the newer generations of this command set against the whole display, through the
+// Radios of the newer generations and of other makers against the whole display, through the
 // radio simulator on a real pseudo-terminal: a data mode answered as a letter, a band above
-// 100 MHz, and a radio that answers the VFO and the frequency but never the mode.
+// 100 MHz, a radio that answers the VFO and the frequency but never the mode, and radios at other
+// speeds and in other command sets, found with no setting.
 #include "bandrows.h"
 #include "radiosimprocess.h"
 #include "rundisplay.h"
@@ -56,6 +57,8 @@ private slots:
     void dataModeLetterReadsAndMovesTheDial();
     void twoMetresReadsEveryDigit();
     void radioThatNeverAnswersTheModeIsNamed();
+    void radioIsFoundAtItsSpeedAndRead_data();
+    void radioIsFoundAtItsSpeedAndRead();
 
 private:
     // The simulator with these options and the display as the program builds it on its link,
@@ -129,6 +132,50 @@ void TestRadioGenerations::radioThatNeverAnswersTheModeIsNamed()
     // The frequency is read all the same; the mode readout keeps what the window was built with.
     QCOMPARE(m_display->window.findChild<QLineEdit*>("Text1")->text(), "14.07000");
     QCOMPARE(m_display->window.findChild<QLineEdit*>("Text3")->text(), "Text3");
+}
+
+void TestRadioGenerations::radioIsFoundAtItsSpeedAndRead_data()
+{
+    QTest::addColumn<QString>("radio"); // the simulator's preset
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("tuning");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("status");
+
+    const QString ft8On20 = QStringLiteral("14.07400 | %1 | 20 m at 1840");
+    QTest::newRow("FT-991A at 38400, two stop bits, DATA-U")
+        << "ft991a" << QStringList{} << QByteArray("freq 14.074000\nmode C")
+        << ft8On20.arg("DATA-U") << "FT-991A at 38400 bit/s, radio answering";
+    QTest::newRow("TS-590SG at 115200")
+        << "ts590sg" << QStringList{} << QByteArray("freq 14.074000\nmode USB")
+        << ft8On20.arg("USB") << "TS-590SG at 115200 bit/s, radio answering";
+    QTest::newRow("IC-7300 at 115200 with echo, USB-D")
+        << "ic7300" << QStringList{} << QByteArray("freq 14.074000\nmode D") << ft8On20.arg("USB-D")
+        << "IC-7300 at 115200 bit/s, radio answering";
+    QTest::newRow("IC-705 at 19200 without echo, transceive on")
+        << "ic705" << QStringList{"--transceive"} << QByteArray("freq 14.074000\nmode USB")
+        << ft8On20.arg("USB") << "IC-705 at 19200 bit/s, radio answering";
+}
+
+void TestRadioGenerations::radioIsFoundAtItsSpeedAndRead()
+{
+    QFETCH(QString, radio);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, tuning);
+    QFETCH(QString, shown);
+    QFETCH(QString, status);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    start(QStringList{"--stdin", "--radio", radio} + options);
+    QVERIFY(m_radio.send(tuning));
+    // Found and read with no setting within three seconds of the display starting.
+    QTRY_COMPARE_WITH_TIMEOUT(::shown(m_display->window), shown, followLimitMs);
+    QVERIFY2(sinceStart.elapsed() < 3000, qPrintable(QString::number(sinceStart.elapsed())));
+    QTRY_VERIFY2_WITH_TIMEOUT(m_display->window.accessibleDescription().contains(status),
+                              qPrintable(m_display->window.accessibleDescription()), 1000);
+    // It goes on following the radio at that speed.
+    QVERIFY(m_radio.send("freq 7.074000"));
+    QTRY_VERIFY_WITH_TIMEOUT(::shown(m_display->window).startsWith("7.07400 | "), followLimitMs);
 }
 
 QTEST_MAIN(TestRadioGenerations)
