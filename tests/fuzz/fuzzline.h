@@ -24,7 +24,7 @@
 // A finding: says what went wrong and stops, so that libFuzzer (or the corpus test) reports it.
 [[noreturn]] inline void fuzzFailure(const char* what, std::string_view shown)
 {
-    std::fprintf(stderr, "poll tick fuzz: %s: \"%.*s\"\n", what, static_cast<int>(shown.size()),
+    std::fprintf(stderr, "fuzz finding: %s: \"%.*s\"\n", what, static_cast<int>(shown.size()),
                  shown.data());
     std::fflush(stderr);
     std::abort();
@@ -78,6 +78,16 @@ private:
     }
 };
 
+// What the line carried around one command: the command written and everything the radio
+// delivered from the discard before it until the next discard or write, all that the exchange
+// could have read. A write without a discard before it (the ";" after the CI-V ID read) opens a
+// record of its own.
+struct FuzzExchange
+{
+    std::string command;
+    std::string delivered;
+};
+
 // A serial line whose radio is a fuzz input: arbitrary characters, cut into chunks that arrive
 // at arbitrary moments. The input is a run of deliveries, each a header byte and then its
 // characters:
@@ -110,22 +120,36 @@ public:
     void pause() { m_clock += tickPolls; }
     bool drained() const { return m_next == m_chunks.size(); }
     const SeenReplies& seen() const { return m_seen; }
+    // The exchanges run since the last call, oldest first.
+    std::vector<FuzzExchange> takeExchanges() { return std::exchange(m_exchanges, {}); }
 
     std::optional<OpenFailure> open(const std::string&) override { return std::nullopt; }
     void close() override {}
     bool isOpen() const override { return true; }
     bool isLost() const override { return false; }
+    // Any speed is taken: the radio's bytes arrive as they are whatever the line is set to.
+    bool configure(const LineSettings& settings) override
+    {
+        m_settings = settings;
+        return true;
+    }
+    LineSettings settings() const override { return m_settings; }
     void raiseRts() override { step(); }
     void discardInput() override
     {
         step();
         m_buffer.clear();
         m_sinceDiscard.clear();
+        m_exchanges.emplace_back();
     }
-    void write(std::string_view) override
+    void write(std::string_view text) override
     {
         step();
         m_writtenAt = m_clock;
+        m_lastPoll = 0;
+        if (m_exchanges.empty() || !m_exchanges.back().command.empty())
+            m_exchanges.emplace_back();
+        m_exchanges.back().command = text;
     }
     int count() override
     {
@@ -142,6 +166,11 @@ public:
         // The wait is bounded: one poll more than the bound at most.
         if (next > waitBound + 1)
             fuzzFailure("the reply wait went past its bound", m_buffer);
+        // Each poll asked for lies beyond the last one, so a wait takes at most the bound's
+        // number of polls: one that stood still could spin for ever.
+        if (next <= m_lastPoll)
+            fuzzFailure("the reply wait asked again for a poll already taken", m_buffer);
+        m_lastPoll = next;
         long due = next;
         if (static_cast<int>(m_buffer.size()) < minimumCount && !drained())
             due = std::clamp(m_chunks[m_next].due - m_writtenAt, next, last);
@@ -174,6 +203,8 @@ private:
             const std::size_t from = m_sinceDiscard.size();
             m_buffer += text;
             m_sinceDiscard += text;
+            if (!m_exchanges.empty())
+                m_exchanges.back().delivered += text;
             m_seen.scan(m_sinceDiscard,
                         from < SeenReplies::longest ? 0 : from - SeenReplies::longest);
         }
@@ -184,6 +215,9 @@ private:
     std::string m_buffer;
     std::string m_sinceDiscard; // everything delivered since the last discard
     SeenReplies m_seen;
+    std::vector<FuzzExchange> m_exchanges;
+    LineSettings m_settings;
     long m_clock = 0;
     long m_writtenAt = 0;
+    long m_lastPoll = 0; // the last poll the wait since the last write asked for
 };
