@@ -125,8 +125,22 @@ std::optional<char> yaesuModeFor(char kenwoodCode)
     return std::nullopt;
 }
 
-std::optional<std::string> kenwoodReply(RadioState& state, const RadioPreset& radio,
-                                        std::string_view text)
+namespace {
+
+// What sets the two ASCII sets apart on the line: the VFO command, and what stands between "MD"
+// and the mode character (Yaesu's "0" is the main receiver, the only one these radios have).
+struct AsciiDialect
+{
+    std::string_view vfoCommand;
+    std::string_view modeReceiver;
+    bool (*settableMode)(char);
+};
+
+constexpr AsciiDialect kenwoodDialect{"FR", "", isSettableKenwoodMode};
+constexpr AsciiDialect yaesuDialect{"VS", "0", isSettableYaesuMode};
+
+std::optional<std::string> asciiReply(RadioState& state, const RadioPreset& radio,
+                                      std::string_view text, const AsciiDialect& dialect)
 {
     const std::optional<Command> command = split(text);
     if (!command)
@@ -139,45 +153,31 @@ std::optional<std::string> kenwoodReply(RadioState& state, const RadioPreset& ra
         if (const Outcome outcome = frequencyCommand(state, *command, radio.frequencyDigits);
             outcome.taken)
             return outcome.reply;
-    } else if (command->name == "FR" && radio.answersVfo) {
+    } else if (command->name == dialect.vfoCommand && radio.answersVfo) {
         if (const Outcome outcome = vfoCommand(state, *command); outcome.taken)
             return outcome.reply;
-    } else if (command->name == "MD") {
-        if (value.empty())
-            return std::string{"MD"} + state.mode() + ';';
-        if (value.size() == 1 && isSettableKenwoodMode(value[0])) {
-            state.setMode(value[0]);
+    } else if (command->name == "MD" && value.starts_with(dialect.modeReceiver)) {
+        const std::string_view mode = value.substr(dialect.modeReceiver.size());
+        if (mode.empty())
+            return "MD" + std::string(dialect.modeReceiver) + state.mode() + ';';
+        if (mode.size() == 1 && dialect.settableMode(mode[0])) {
+            state.setMode(mode[0]);
             return std::nullopt;
         }
     }
     return std::string(refusal);
 }
 
+} // namespace
+
+std::optional<std::string> kenwoodReply(RadioState& state, const RadioPreset& radio,
+                                        std::string_view text)
+{
+    return asciiReply(state, radio, text, kenwoodDialect);
+}
+
 std::optional<std::string> yaesuReply(RadioState& state, const RadioPreset& radio,
                                       std::string_view text)
 {
-    const std::optional<Command> command = split(text);
-    if (!command)
-        return std::string(refusal);
-    const std::string_view value = command->value;
-
-    if (command->name == "ID" && value.empty())
-        return "ID" + std::string(radio.id) + ';';
-    if (command->name == "FA" || command->name == "FB") {
-        if (const Outcome outcome = frequencyCommand(state, *command, radio.frequencyDigits);
-            outcome.taken)
-            return outcome.reply;
-    } else if (command->name == "VS" && radio.answersVfo) {
-        if (const Outcome outcome = vfoCommand(state, *command); outcome.taken)
-            return outcome.reply;
-    } else if (command->name == "MD" && !value.empty() && value[0] == '0') {
-        // "0" is the main receiver, the only one these radios have.
-        if (value.size() == 1)
-            return std::string{"MD0"} + state.mode() + ';';
-        if (value.size() == 2 && isSettableYaesuMode(value[1])) {
-            state.setMode(value[1]);
-            return std::nullopt;
-        }
-    }
-    return std::string(refusal);
+    return asciiReply(state, radio, text, yaesuDialect);
 }
