@@ -220,7 +220,7 @@ void TestDialWindow::failedOpenStillLaysOutFaceAndExplains()
     DialWindow& window = scripted.window;
     std::string present = device.toStdString(); // the one device the search finds, if any
     scripted.polling.setSearch([&present] {
-        return present.empty() ? PortLook{} : PortLook{{present}, {}, false};
+        return present.empty() ? PortLook{} : PortLook{{present}, {}, false, {}};
     });
     scripted.line.failOpenWith(error);
     window.load();
