@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -52,26 +51,13 @@ void makeRadioSettings(termios& settings)
     ::cfsetospeed(&settings, B9600);
 }
 
-// Keeps every other program off the port while the display has it: two readers would take each
-// other's replies. The advisory lock stops programs that skip the terminal's own flag, and the flag
-// stops those that know nothing of locks (root passes it, the lock holds for root too). Both go
-// with the descriptor. Returns 0, or EBUSY when another program has the port.
-int claimExclusively(int fd)
-{
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return errno == EWOULDBLOCK ? EBUSY : errno;
-    if (::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY && errno != EINVAL)
-        return errno;
-    return 0;
-}
-
-// Gives the device back as it was found: its settings, then the exclusive flag, which the
-// terminal keeps past our descriptor, then the descriptor with its lock. A device that has gone
-// away refuses the first two quietly.
-void release(int fd, const termios& found)
+// Gives the device back as it was found: its settings, then the exclusive flag if the display
+// set it, then the descriptor with its lock. A device that has gone away refuses the first two
+// quietly.
+void release(int fd, const termios& found, PortClaim& claim)
 {
     ::tcsetattr(fd, TCSANOW, &found);
-    ::ioctl(fd, TIOCNXCL);
+    claim.giveBack(fd);
     ::close(fd);
 }
 
@@ -83,8 +69,9 @@ bool hasRadioSettings(const termios& settings)
 
 } // namespace
 
-PosixSerialLine::PosixSerialLine(std::string device)
-    : m_defaultDevice(std::move(device)), m_interruptFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+PosixSerialLine::PosixSerialLine(std::string device, std::filesystem::path lockFolder)
+    : m_defaultDevice(std::move(device)), m_claim(std::move(lockFolder)),
+      m_interruptFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {}
 
 PosixSerialLine::~PosixSerialLine()
@@ -124,8 +111,8 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
     bool claimed = false;
     if (::tcgetattr(fd, &m_found) != 0) {
         error = errno; // ENOTTY: not a serial device at all
-    } else if (const int claim = claimExclusively(fd); claim != 0) {
-        error = claim; // held by another program, whose settings are left alone
+    } else if (const int claim = m_claim.take(fd, m_device); claim != 0) {
+        error = claim; // held by another program, whose settings and flag are left alone
     } else {
         claimed = true;
         settings = m_found;
@@ -137,7 +124,7 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
     }
     if (error != 0) {
         if (claimed)
-            release(fd, m_found);
+            release(fd, m_found, m_claim);
         else
             ::close(fd);
         return failure(error);
@@ -155,7 +142,7 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
 void PosixSerialLine::close()
 {
     if (m_fd >= 0)
-        release(m_fd, m_found);
+        release(m_fd, m_found, m_claim);
     m_fd = -1;
     m_dead = false;
     m_vmin = -1;
@@ -166,6 +153,10 @@ void PosixSerialLine::close()
 
 int PosixSerialLine::probe(const std::string& device) const
 {
+    // Permission first, without opening: a device not the user's to open is not opened to learn
+    // that again, and opening one raises its modem lines.
+    if (::faccessat(AT_FDCWD, device.c_str(), R_OK | W_OK, AT_EACCESS) != 0)
+        return errno;
     const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno; // EBUSY among others: another program holds it exclusively
@@ -173,8 +164,8 @@ int PosixSerialLine::probe(const std::string& device) const
     int error = 0;
     if (::tcgetattr(fd, &found) != 0)
         error = errno;
-    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        error = errno == EWOULDBLOCK ? EBUSY : errno;
+    else
+        error = m_claim.heldElsewhere(fd, device);
     // Nothing was changed, so nothing is put back; the lock goes with the descriptor.
     ::close(fd);
     return error;
