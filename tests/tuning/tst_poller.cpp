@@ -199,11 +199,11 @@ void TestPoller::portOneFollowsTheRadio_data()
 {
     // Steps, in order: "plug NAME radio|silent|refusing [ahead] [id=BYID] [socket=BYPATH]" (a new
     // device, with udev's names for it if given), "named NAME id=BYID socket=BYPATH" (udev names
-    // it now), "unplug NAME", "busy NAME", "free NAME", "denied NAME" (not the user's to open),
-    // "allowed NAME", "run MS", "mark" (counts commands from here), and checks: "open NAME",
-    // "closed", "opens NAME N" (times it was opened in all), "quiet NAME" (no command to the device
-    // now so named since the mark), "polled NAME", "told TEXT" (an event since the mark, as
-    // PollRecorder words it).
+    // it now), "renamed NAME NEW [id=BYID]" (the search lists it under another name), "unplug
+    // NAME", "busy NAME", "free NAME", "denied NAME" (not the user's to open), "allowed NAME", "run
+    // MS", "mark" (counts commands from here), and checks: "open NAME", "closed", "opens NAME N"
+    // (times it was opened in all), "quiet NAME" (no command to the device now so named since the
+    // mark), "polled NAME", "told TEXT" (an event since the mark, as PollRecorder words it).
     QTest::addColumn<QStringList>("steps");
 
     QTest::newRow("heard, lost: no other device is opened; back: polled within 1.5 s")
@@ -293,18 +293,21 @@ void TestPoller::portOneFollowsTheRadio_data()
                        "told opened ttyUSB2"};
     QTest::newRow("two adapters share a by-id name: the other one gets nothing, the radio is "
                   "found in its socket")
-        << QStringList{"plug radio radio id=usb-1a86_USB_Serial socket=usb-0:1",
-                       "plug keyer silent id=usb-1a86_USB_Serial socket=usb-0:2",
+        << QStringList{"plug usb-CH340 radio id=usb-CH340 socket=usb-0:1",
+                       "plug keyer silent socket=usb-0:2",
                        "run 1000",
-                       "open radio",
-                       "unplug radio",
+                       "open usb-CH340",
+                       "unplug usb-CH340",
+                       "renamed keyer usb-CH340 id=usb-CH340", // udev's name leads to it now
                        "mark",
                        "run 3000",
-                       "quiet keyer",
+                       "quiet usb-CH340",
                        "closed",
-                       "plug ttyUSB3 radio id=usb-1a86_USB_Serial socket=usb-0:1",
+                       "renamed usb-CH340 keyer id=", // the radio back takes the name again
+                       "plug usb-CH340 radio id=usb-CH340 socket=usb-0:1 ahead",
                        "run 1500",
-                       "open ttyUSB3",
+                       "open usb-CH340",
+                       "polled usb-CH340",
                        "quiet keyer"};
     QTest::newRow("no device, then a silent one, then lost: looked for again")
         << QStringList{"mark",     "run 1000", "told failed  0", "plug gps silent",
@@ -344,6 +347,9 @@ void TestPoller::portOneFollowsTheRadio()
             udevNames(name, words);
         } else if (what == "named") {
             udevNames(name, words);
+        } else if (what == "renamed") {
+            station.find(name)->name = words.at(2).toStdString();
+            udevNames(words.at(2).toStdString(), words);
         } else if (what == "unplug") {
             station.unplug(name);
         } else if (what == "busy" || what == "free") {
