@@ -23,10 +23,11 @@ void HeardRadio::answered()
         m_radio = m_open;
 }
 
-void HeardRadio::refresh(const PortLook& look)
+void HeardRadio::refresh(const std::function<PortLook()>& search)
 {
-    if (!m_radio)
+    if (!m_radio || m_radio->named || (!m_radio->byId.empty() && !m_radio->byPath.empty()))
         return;
+    const PortLook look = search();
     // The device is held open, so no other device can have its node meanwhile.
     for (std::size_t index = 0; index < look.devices.size(); ++index) {
         const DeviceIdentity now = look.identity(index);

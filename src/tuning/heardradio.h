@@ -7,6 +7,7 @@
 #include "deviceidentity.h"
 #include "portsearch.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,8 +27,9 @@ public:
     std::string name() const { return m_radio ? m_radio->name : std::string(); }
 
     // While the radio's device is open: names the system made for it since it was heard (udev's
-    // links, a moment after the kernel's node) join what identifies it.
-    void refresh(const PortLook& look);
+    // links, a moment after the kernel's node) join what identifies it. `search` is run only
+    // while some may still come: udev makes a device's by-id and by-path names together.
+    void refresh(const std::function<PortLook()>& search);
     // While the radio is away: where `look` offers the radio's device, if it does.
     std::optional<std::size_t> findIn(const PortLook& look) const;
 

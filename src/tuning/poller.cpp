@@ -165,7 +165,7 @@ Poller::Clock::time_point Poller::tick()
         // Names made for the radio's device since it was heard (udev's links follow the kernel's
         // node by a moment) join what identifies it.
         m_nextLook = after + lookAgainAfter;
-        m_radio.refresh(m_search());
+        m_radio.refresh(m_search);
     }
     return m_due;
 }
