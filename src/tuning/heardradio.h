@@ -22,7 +22,8 @@ public:
     void opened(DeviceIdentity identity);
     // The open device answered as a radio: from now on it is the radio.
     void answered();
-    bool known() const { return m_radio.has_value(); }
+    // Whether a device has answered as the radio.
+    explicit operator bool() const { return m_radio.has_value(); }
     // The name the radio's device was last open under.
     std::string name() const { return m_radio ? m_radio->name : std::string(); }
 

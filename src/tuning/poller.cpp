@@ -54,7 +54,7 @@ Poller::Clock::time_point Poller::step()
 
 Poller::Clock::time_point Poller::openPort(Clock::time_point now)
 {
-    if (m_radio.known()) {
+    if (m_radio) {
         // The radio's own device and no other, under whatever name it is back: whatever else is
         // plugged in is not the radio, even under the radio's old name.
         const PortLook look = m_search();
@@ -141,15 +141,15 @@ Poller::Clock::time_point Poller::tick()
 
     // Framed answers to two commands of this set come from a radio, whatever it does with the
     // mode: from now on this device is port 1 for good, even if it was lost in the same tick.
-    const bool firstHeard = answers.frequency && !m_radio.known();
+    const bool firstHeard = answers.frequency && !m_radio;
     if (firstHeard)
         m_radio.answered();
 
     if (m_line.isLost()) {
         const std::string device = m_line.device();
         m_line.close();
-        m_listener.portLost(device, m_radio.known());
-        return after + (m_radio.known() ? radioAgainAfter : lookAgainAfter);
+        m_listener.portLost(device, static_cast<bool>(m_radio));
+        return after + (m_radio ? radioAgainAfter : lookAgainAfter);
     }
 
     bool hearingChanged = m_hearing.tickDone(answers, after, m_clocks.wallNow());
@@ -159,9 +159,9 @@ Poller::Clock::time_point Poller::tick()
         m_listener.radioHeard(m_hearing.hearing());
 
     m_due = std::max(m_due + m_interval, after);
-    if (after >= m_nextLook && !m_radio.known()) {
+    if (!m_radio && after >= m_nextLook)
         lookAhead(after);
-    } else if (after >= m_nextLook) {
+    if (m_radio && after >= m_nextLook) {
         // Names made for the radio's device since it was heard (udev's links follow the kernel's
         // node by a moment) join what identifies it.
         m_nextLook = after + lookAgainAfter;

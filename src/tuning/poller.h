@@ -75,7 +75,7 @@ public:
     // The name of the device that answered as the radio; empty until one has.
     std::optional<std::string> radio() const
     {
-        return m_radio.known() ? std::optional(m_radio.name()) : std::nullopt;
+        return m_radio ? std::optional(m_radio.name()) : std::nullopt;
     }
 
 private:
