@@ -25,7 +25,10 @@ void HeardRadio::answered()
 
 void HeardRadio::refresh(const std::function<PortLook()>& search)
 {
-    if (!m_radio || m_radio->named || (!m_radio->byId.empty() && !m_radio->byPath.empty()))
+    // Names tell nothing more of a device known by its own name or by its USB facts, and udev
+    // makes a device's by-id and by-path names together.
+    if (!m_radio || m_radio->named || m_radio->usb ||
+        (!m_radio->byId.empty() && !m_radio->byPath.empty()))
         return;
     const PortLook look = search();
     // The device is held open, so no other device can have its node meanwhile.

@@ -29,7 +29,7 @@ public:
 
     // While the radio's device is open: names the system made for it since it was heard (udev's
     // links, a moment after the kernel's node) join what identifies it. `search` is run only
-    // while some may still come: udev makes a device's by-id and by-path names together.
+    // while they may still come and would tell something.
     void refresh(const std::function<PortLook()>& search);
     // While the radio is away: where `look` offers the radio's device, if it does.
     std::optional<std::size_t> findIn(const PortLook& look) const;
