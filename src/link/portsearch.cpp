@@ -167,8 +167,11 @@ PortLook PortSearch::look() const
 {
     PortLook look;
     if (isPinned()) {
+        // The build named it, perhaps a pseudo-terminal far from /dev: its name is all it is.
         look.devices.push_back(m_pinned);
         look.named = true;
+        look.identities.push_back(DeviceIdentity::ofName(m_pinned));
+        look.identities.back().named = true;
         return look;
     }
     const fs::path named = m_root / operatorsName;
@@ -178,10 +181,15 @@ PortLook PortSearch::look() const
         // operator's rule gone wrong, which the operator is told of; taking another device
         // instead could key the transmitter through a keyer.
         look.named = true;
-        if (kind == 0)
+        if (kind == 0) {
             look.devices.push_back(named.string());
-        else
+            // Known by the operator's name, which the operator's rule gives the radio alone; what
+            // else identifies it lets a radio heard before the rule was made be found under it.
+            look.identities = DeviceIdentity::read(m_root, look.devices);
+            look.identities.back().named = true;
+        } else {
             look.passedOver.push_back(OpenFailure{named.string(), kind});
+        }
         return look;
     }
     for (const PortPlace& place : portSearchOrder)
@@ -199,5 +207,6 @@ PortLook PortSearch::look() const
         unique.push_back(std::move(device));
     }
     look.devices = std::move(unique);
+    look.identities = DeviceIdentity::read(m_root, look.devices);
     return look;
 }

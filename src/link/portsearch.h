@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "deviceidentity.h"
 #include "serialline.h"
 
 #include <array>
@@ -62,6 +63,16 @@ struct PortLook
     // leads to no character device, or that the operator made but is not there now (ENOENT), is
     // then the one entry passed over, and `devices` is empty.
     bool named = false;
+    // What identifies each of `devices`, in the same order; a look that leaves it empty knows
+    // its devices by name alone.
+    std::vector<DeviceIdentity> identities;
+
+    // What identifies `devices[index]`.
+    DeviceIdentity identity(std::size_t index) const
+    {
+        return index < identities.size() ? identities[index]
+                                         : DeviceIdentity::ofName(devices.at(index));
+    }
 
     bool operator==(const PortLook&) const = default;
 };
@@ -76,7 +87,8 @@ public:
     // The device a build named, and no other.
     static PortSearch pinned(std::string device);
 
-    // Every device that may be port 1 now, in order. Nothing is opened while looking.
+    // Every device that may be port 1 now, in order, with what identifies each. Nothing is
+    // opened while looking.
     PortLook look() const;
     bool isPinned() const { return !m_pinned.empty(); }
 

@@ -4,6 +4,8 @@
 
 #include "posixserialline.h"
 
+#include "radiotermios.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -13,7 +15,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -35,77 +36,21 @@ timespec toTimespec(std::chrono::nanoseconds span)
                     static_cast<long>((span - seconds).count())};
 }
 
-// Raw 9600 8N1 without flow control, built on the device's current settings so that nothing the
-// last program left behind (parity, canonical mode, echo, XON/XOFF) survives.
-void makeRadioSettings(termios& settings)
-{
-    ::cfmakeraw(&settings);
-    settings.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK);
-    settings.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
-#ifdef CMSPAR
-    settings.c_cflag &= ~CMSPAR;
-#endif
-    settings.c_cflag |= CS8 | CLOCAL | CREAD;
-    settings.c_cc[VMIN] = 1;
-    settings.c_cc[VTIME] = 0;
-    ::cfsetispeed(&settings, B9600);
-    ::cfsetospeed(&settings, B9600);
-}
-
-// Keeps every other program off the port while the display has it: two readers would take each
-// other's replies. The advisory lock stops programs that skip the terminal's own flag, and the flag
-// stops those that know nothing of locks (root passes it, the lock holds for root too). Both go
-// with the descriptor. Returns 0, or EBUSY when another program has the port.
-int claimExclusively(int fd)
-{
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return errno == EWOULDBLOCK ? EBUSY : errno;
-    if (::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY && errno != EINVAL)
-        return errno;
-    return 0;
-}
-
-// Gives the device back as it was found: its settings, then the exclusive flag, which the
-// terminal keeps past our descriptor, then the descriptor with its lock. A device that has gone
-// away refuses the first two quietly.
-void release(int fd, const termios& found)
+// Gives the device back as it was found: its settings, then the exclusive flag if the display
+// set it, then the descriptor with its lock. A device that has gone away refuses the first two
+// quietly.
+void release(int fd, const termios& found, PortClaim& claim)
 {
     ::tcsetattr(fd, TCSANOW, &found);
-    ::ioctl(fd, TIOCNXCL);
+    claim.giveBack(fd);
     ::close(fd);
-}
-
-// The speeds a radio's CAT port is set to; any other is refused.
-std::optional<speed_t> speedCode(int bitsPerSecond)
-{
-    switch (bitsPerSecond) {
-    case 4800:
-        return B4800;
-    case 9600:
-        return B9600;
-    case 19200:
-        return B19200;
-    case 38400:
-        return B38400;
-    case 57600:
-        return B57600;
-    case 115200:
-        return B115200;
-    default:
-        return std::nullopt;
-    }
-}
-
-bool hasRadioSettings(const termios& settings)
-{
-    return ::cfgetispeed(&settings) == B9600 && ::cfgetospeed(&settings) == B9600 &&
-           (settings.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS)) == CS8;
 }
 
 } // namespace
 
-PosixSerialLine::PosixSerialLine(std::string device)
-    : m_defaultDevice(std::move(device)), m_interruptFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+PosixSerialLine::PosixSerialLine(std::string device, std::filesystem::path lockFolder)
+    : m_defaultDevice(std::move(device)), m_claim(std::move(lockFolder)),
+      m_interruptFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {}
 
 PosixSerialLine::~PosixSerialLine()
@@ -145,8 +90,8 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
     bool claimed = false;
     if (::tcgetattr(fd, &m_found) != 0) {
         error = errno; // ENOTTY: not a serial device at all
-    } else if (const int claim = claimExclusively(fd); claim != 0) {
-        error = claim; // held by another program, whose settings are left alone
+    } else if (const int claim = m_claim.take(fd, m_device); claim != 0) {
+        error = claim; // held by another program, whose settings and flag are left alone
     } else {
         claimed = true;
         settings = m_found;
@@ -158,7 +103,7 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
     }
     if (error != 0) {
         if (claimed)
-            release(fd, m_found);
+            release(fd, m_found, m_claim);
         else
             ::close(fd);
         return failure(error);
@@ -179,14 +124,9 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
 
 bool PosixSerialLine::configure(const LineSettings& wanted)
 {
-    const std::optional<speed_t> speed = speedCode(wanted.bitsPerSecond);
-    if (!usable() || !speed || (wanted.stopBits != 1 && wanted.stopBits != 2))
-        return false;
     termios settings = m_settings;
-    ::cfsetispeed(&settings, *speed);
-    ::cfsetospeed(&settings, *speed);
-    settings.c_cflag = wanted.stopBits == 2 ? (settings.c_cflag | CSTOPB)
-                                            : (settings.c_cflag & ~tcflag_t{CSTOPB});
+    if (!usable() || !applyLineSettings(settings, wanted))
+        return false;
     if (m_vmin > 0)
         settings.c_cc[VMIN] = static_cast<cc_t>(m_vmin);
     // After what was written at the old speed has left: a command cut by the change would reach
@@ -219,7 +159,7 @@ void PosixSerialLine::lowerRts()
 void PosixSerialLine::close()
 {
     if (m_fd >= 0)
-        release(m_fd, m_found);
+        release(m_fd, m_found, m_claim);
     m_fd = -1;
     m_dead = false;
     m_vmin = -1;
@@ -231,6 +171,10 @@ void PosixSerialLine::close()
 
 int PosixSerialLine::probe(const std::string& device) const
 {
+    // Permission first, without opening: a device not the user's to open is not opened to learn
+    // that again, and opening one raises its modem lines.
+    if (::faccessat(AT_FDCWD, device.c_str(), R_OK | W_OK, AT_EACCESS) != 0)
+        return errno;
     const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno; // EBUSY among others: another program holds it exclusively
@@ -238,8 +182,8 @@ int PosixSerialLine::probe(const std::string& device) const
     int error = 0;
     if (::tcgetattr(fd, &found) != 0)
         error = errno;
-    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        error = errno == EWOULDBLOCK ? EBUSY : errno;
+    else
+        error = m_claim.heldElsewhere(fd, device);
     // Nothing was changed, so nothing is put back; the lock goes with the descriptor.
     ::close(fd);
     return error;

@@ -4,10 +4,12 @@
 
 #pragma once
 
+#include "portclaim.h"
 #include "serialline.h"
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,7 +44,9 @@ class PosixSerialLine final : public SerialLine
 {
 public:
     // `device`: what open() with no argument opens, for programs that know their device.
-    explicit PosixSerialLine(std::string device = {});
+    // `lockFolder`: where other programs leave UUCP lock files.
+    explicit PosixSerialLine(std::string device = {},
+                             std::filesystem::path lockFolder = PortClaim::lockFolder);
     ~PosixSerialLine() override;
     PosixSerialLine(const PosixSerialLine&) = delete;
     PosixSerialLine& operator=(const PosixSerialLine&) = delete;
@@ -126,6 +130,7 @@ private:
 
     std::string m_defaultDevice;
     std::string m_device; // opened, or last tried
+    PortClaim m_claim;
     int m_fd = -1;
     // Wakes a wait sleeping on the device when another thread interrupts it.
     int m_interruptFd = -1;

@@ -18,6 +18,12 @@ bool severalDevices(const PortLook& look)
     return !look.named && look.devices.size() > 1;
 }
 
+// Whether a device passed over for `error` is worth asking about again.
+bool mayHaveChanged(int error)
+{
+    return error == EBUSY || error == EACCES || error == EPERM || meansDeviceGone(error);
+}
+
 } // namespace
 
 Poller::Poller(SerialLine& line, Search search, PollListener& listener,
@@ -51,11 +57,17 @@ Poller::Clock::time_point Poller::step()
 Poller::Clock::time_point Poller::openPort(Clock::time_point now)
 {
     if (m_radio) {
-        // The radio's own device and no other: whatever else is plugged in is not the radio.
-        if (const auto failure = m_line.open(*m_radio)) {
+        // The radio's own device and no other, under whatever name it is back: whatever else is
+        // plugged in is not the radio, even under the radio's old name.
+        const PortLook look = m_search();
+        const auto found = m_radio.findIn(look);
+        const auto failure =
+            found ? m_line.open(look.devices[*found]) : OpenFailure{m_radio.name(), ENOENT};
+        if (failure) {
             failed(*failure);
             return now + radioAgainAfter;
         }
+        m_radio.opened(look.identity(*found));
         m_passedOver.clear();
         opened(now, false);
         return now;
@@ -71,11 +83,12 @@ bool Poller::openFirst(const PortLook& look)
 {
     std::vector<OpenFailure> passedOver = look.passedOver;
     std::optional<OpenFailure> first;
-    for (const std::string& device : look.devices) {
+    for (std::size_t index = 0; index < look.devices.size(); ++index) {
         if (stopping())
             return false;
-        const auto failure = m_line.open(device);
+        const auto failure = m_line.open(look.devices[index]);
         if (!failure) {
+            m_radio.opened(look.identity(index));
             m_passedOver = std::move(passedOver);
             return true;
         }
@@ -99,8 +112,8 @@ void Poller::opened(Clock::time_point now, bool several)
     // A device found earlier in the run is polled as it was found; any other gets the first
     // tick, at the settings every device opens with.
     std::optional<FoundRadio> known;
-    if (const auto found = m_found.find(m_line.device()); found != m_found.end())
-        known = found->second;
+    if (m_radio)
+        known = m_found;
     m_speedSearch.portOpened(now, known);
     if (known) {
         m_line.configure(known->line);
@@ -148,7 +161,7 @@ Poller::Clock::time_point Poller::tick()
     // mode: from now on this device is port 1 for good, even if it was lost in the same tick.
     const bool firstHeard = answers.frequency && !m_radio;
     if (firstHeard)
-        m_radio = m_line.device();
+        m_radio.answered();
 
     if (m_line.isLost())
         return lose(after);
@@ -167,6 +180,12 @@ Poller::Clock::time_point Poller::tick()
     m_due = std::max(m_due + m_interval, after);
     if (!m_radio && after >= m_nextLook)
         lookAhead(after);
+    if (m_radio && after >= m_nextLook) {
+        // Names made for the radio's device since it was heard (udev's links follow the kernel's
+        // node by a moment) join what identifies it.
+        m_nextLook = after + lookAgainAfter;
+        m_radio.refresh(m_search);
+    }
     return m_speedSearch.searching() ? after : m_due;
 }
 
@@ -193,13 +212,12 @@ Poller::Clock::time_point Poller::searchStep(Clock::time_point now)
 
 void Poller::adopt(const FoundRadio& radio)
 {
-    const std::string device = m_line.device();
-    m_found[device] = radio;
+    m_found = radio;
     m_line.configure(radio.line);
     m_set = makeCommandSet(radio);
     // Its answers to the search are those of a radio: this device is port 1 for good.
     const bool firstHeard = !m_radio;
-    m_radio = device;
+    m_radio.answered();
     m_shown = {};
     bool changed = m_hearing.radioFound(radio);
     if (firstHeard)
@@ -211,7 +229,7 @@ Poller::Clock::time_point Poller::lose(Clock::time_point after)
 {
     const std::string device = m_line.device();
     m_line.close();
-    m_listener.portLost(device, m_radio.has_value());
+    m_listener.portLost(device, static_cast<bool>(m_radio));
     return after + (m_radio ? radioAgainAfter : lookAgainAfter);
 }
 
@@ -227,17 +245,18 @@ bool Poller::worthLookingAhead(const PortLook& look) const
     for (const std::string& device : look.devices) {
         if (device == current)
             return false;
-        // A device not passed over at all is new. One passed over as no terminal, or as not the
-        // user's to open, is so still. One that was busy may have been let go, and one that was
-        // gone may be back: asked first, without taking it, so that the silent device is not
-        // closed and opened again every second for nothing (each close hangs up its modem
-        // lines, which resets a keyer on a microcontroller board).
+        // A device not passed over at all is new. One passed over as no terminal is so still.
+        // One that was busy may have been let go, one the user could not open may have been
+        // given its group by udev (a moment after the kernel made it), and one that was gone may
+        // be back: asked first, without taking it, so that the silent device is not closed and
+        // opened again every second for nothing (each close hangs up its modem lines, which
+        // resets a keyer on a microcontroller board).
         const auto passed = std::find_if(
             m_passedOver.begin(), m_passedOver.end(),
             [&device](const OpenFailure& failure) { return failure.device == device; });
         if (passed == m_passedOver.end())
             return true;
-        if ((passed->error == EBUSY || meansDeviceGone(passed->error)) && m_line.probe(device) == 0)
+        if (mayHaveChanged(passed->error) && m_line.probe(device) == 0)
             return true;
     }
     // The open device is no longer offered: the operator has named the radio's meanwhile.

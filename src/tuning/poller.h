@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "heardradio.h"
 #include "polling.h"
 #include "polltick.h"
 #include "portsearch.h"
@@ -14,7 +15,6 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,11 +42,12 @@ struct PollClocks
 // Until a device has answered, the search is run again once a second, and a device found ahead
 // of the silent one (the radio switched on) takes its place. A device that has answered is the
 // radio for the rest of the run: when it is lost, no other device is opened, and the poller
-// waits for that name to come back. Commands go to no device but port 1.
+// waits for a device with the radio's identity (HeardRadio), under whatever name it comes back.
+// Commands go to no device but port 1.
 //
 // Every device is first polled with the tick of Kenwood's set at 9600 8N1. One that does not
 // answer it is searched for its speed and command set (RadioSearch), on that device alone; what
-// it is found to be is kept for the run and tried first when it comes back.
+// the radio was found to be is kept for the run and tried first when it comes back.
 class Poller
 {
 public:
@@ -56,7 +57,7 @@ public:
     // How long between two looks for the port while it is not open, and between two looks for a
     // device ahead of one that has not answered yet.
     static constexpr std::chrono::milliseconds lookAgainAfter{1000};
-    // How often the radio's own device is tried while it is away: one failed open() each time,
+    // How often the radio's own device is looked for while it is away: one search each time,
     // and a radio switched on again is polled well within a second and a half.
     static constexpr std::chrono::milliseconds radioAgainAfter{500};
 
@@ -77,8 +78,11 @@ public:
     // From any thread: the next answers are handed over whatever they are.
     void refresh() { m_refresh = true; }
 
-    // The device that answered as the radio; empty until one has.
-    const std::optional<std::string>& radio() const { return m_radio; }
+    // The name of the device that answered as the radio; empty until one has.
+    std::optional<std::string> radio() const
+    {
+        return m_radio ? std::optional(m_radio.name()) : std::nullopt;
+    }
 
 private:
     bool stopping() const { return m_stopping.load(); }
@@ -109,15 +113,16 @@ private:
 
     std::atomic<bool> m_stopping = false;
     std::atomic<bool> m_refresh = false;
-    std::optional<std::string> m_radio;
+    HeardRadio m_radio;
     std::unique_ptr<CommandSet> m_set; // what the open device is polled in
-    // What each device was found to be by its answers, for the rest of the run.
-    std::map<std::string, FoundRadio> m_found;
+    // What the radio was found to be by its answers, where it was found so, for the run.
+    std::optional<FoundRadio> m_found;
     RadioSearch m_speedSearch;
     ShownAnswers m_shown;
     HearingWatch m_hearing;
     std::optional<OpenFailure> m_reportedFailure;
     std::vector<OpenFailure> m_passedOver; // at the last open
     Clock::time_point m_due{};             // when the next tick falls due
-    Clock::time_point m_nextLook{};        // when to look ahead of a device not yet heard
+    // When to look ahead of a device not yet heard; once heard, when to read its names again.
+    Clock::time_point m_nextLook{};
 };

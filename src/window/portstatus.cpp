@@ -47,6 +47,20 @@ QString searchedPlaces(bool withHardware)
     return places.join(QStringLiteral(", "));
 }
 
+// What the operator is told when the open device gives no answer of this command set and it may
+// not be the radio's at all.
+QString severalDevicesHint(const QString& device)
+{
+    return PortStatus::tr("more than one serial device is present: %1 may not be the radio's.\n\n"
+                          "Name the radio's device /dev/ttyCAT with a udev rule (see \"Several "
+                          "adapters\" in the README or the manual page), and the display will poll "
+                          "that device alone.")
+        .arg(device);
+}
+
+// The tooltip names this many entries passed over, and counts the rest.
+constexpr qsizetype passedOverNamed = 3;
+
 // A failure that only says the lost port has not come back yet.
 bool stillGone(const OpenFailure& failure, const std::string& lostDevice)
 {
@@ -147,14 +161,24 @@ std::optional<QString> PortStatus::message() const
     const QString device = QString::fromStdString(m_device);
     switch (m_state) {
     case State::Failed:
-        // A radio heard in this run is the one device tried, whatever the reason it fails now.
-        return openFailureMessage(m_failure, m_waitingForIt && m_failure.device == m_device);
+        // A radio heard in this run is the one device tried, whatever the reason it fails now and
+        // whatever name it is back under.
+        return openFailureMessage(m_failure, m_waitingForIt);
     case State::Lost:
+        if (m_waitingForIt && m_device.ends_with('/' + std::string(operatorsName)))
+            return tr("The radio's serial port %1 was lost: its cable was pulled, or the radio "
+                      "was switched off. The readouts keep what the radio said last.\n\nThe "
+                      "display waits for %1 alone, the name your udev rule gives the radio, "
+                      "opens no other device meanwhile, and starts polling the radio as soon as "
+                      "it is back.")
+                .arg(device);
         if (m_waitingForIt)
             return tr("The radio's serial port %1 was lost: its cable was pulled, or the radio "
                       "was switched off. The readouts keep what the radio said last.\n\nThe "
-                      "display waits for %1 to come back, opens no other device meanwhile, "
-                      "and starts polling the radio as soon as it is back.")
+                      "display waits for the radio's own device to come back, under this name or "
+                      "the one the system gives it next, and opens no other device meanwhile, not "
+                      "even one that now takes this name. It starts polling the radio as soon as "
+                      "it is back.")
                 .arg(device);
         return tr("The serial port %1 was lost before the radio answered on it.\n\nThe display "
                   "keeps looking for the port once a second and starts polling the radio as "
@@ -165,14 +189,17 @@ std::optional<QString> PortStatus::message() const
     case State::Open:
         break;
     }
-    const bool silent = m_hearing.state == RadioHearing::State::Silent ||
-                        m_hearing.state == RadioHearing::State::NoSpeed;
-    if (m_hearing.severalDevices && silent)
-        return tr("The display polls %1, but nothing answers there, and more than one serial "
-                  "device is present: %1 may not be the radio's.\n\nName the radio's device "
-                  "/dev/ttyCAT with a udev rule (see \"Several adapters\" in the README or the "
-                  "manual page), and the display will poll that device alone.")
-            .arg(device);
+    if (!m_hearing.severalDevices)
+        return std::nullopt;
+    if (m_hearing.state == RadioHearing::State::Silent)
+        return tr("The display polls %1, but nothing answers there, and %2")
+            .arg(device, severalDevicesHint(device));
+    if (m_hearing.state == RadioHearing::State::NoSpeed)
+        return tr("The display polls %1, but nothing answers there at any speed, and %2")
+            .arg(device, severalDevicesHint(device));
+    if (m_hearing.state == RadioHearing::State::Refusing)
+        return tr("The display polls %1, but the device there does not understand %2, and %3")
+            .arg(device, commandText(), severalDevicesHint(device));
     return std::nullopt;
 }
 
@@ -213,6 +240,10 @@ QString PortStatus::hearingText(const QString& device) const
     case RadioHearing::State::NotAnswering:
         return tr("Port 1: %1, the radio does not answer %2").arg(device, commandText());
     case RadioHearing::State::Refusing:
+        if (m_hearing.severalDevices)
+            return tr("Port 1: %1, the device does not understand %2; several serial devices are "
+                      "present: name the radio's /dev/ttyCAT")
+                .arg(device, commandText());
         return tr("Port 1: %1, the radio does not understand %2").arg(device, commandText());
     }
     return device;
@@ -238,9 +269,15 @@ QString PortStatus::summary() const
     }
     QString text = hearingText(QString::fromStdString(m_device));
     QStringList passed;
-    for (const OpenFailure& failure : m_passedOver)
+    for (const OpenFailure& failure : m_passedOver) {
+        if (passed.size() == passedOverNamed) {
+            // A station full of devices would make a tooltip no one reads.
+            passed << tr("and %n more", nullptr, int(m_passedOver.size()) - passedOverNamed);
+            break;
+        }
         passed << tr("%1 (%2)").arg(QString::fromStdString(failure.device),
                                     errorText(failure.error));
+    }
     if (!passed.isEmpty())
         text += tr("; passed over %1").arg(passed.join(QStringLiteral(", ")));
     return text;

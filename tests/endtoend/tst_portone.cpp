@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -96,6 +97,13 @@ public:
     }
     // Another program has the device, as the display itself would hold it.
     bool holdExclusively() { return ::flock(m_terminal, LOCK_EX | LOCK_NB) == 0; }
+    // Another program has set the terminal's exclusive flag, which root's open passes.
+    bool setExclusiveFlag() { return ::ioctl(m_terminal, TIOCEXCL) == 0; }
+    bool exclusiveFlag() const
+    {
+        int set = 0;
+        return ::ioctl(m_terminal, TIOCGEXCL, &set) == 0 && set != 0;
+    }
 
 private:
     int m_far = -1;
@@ -125,6 +133,9 @@ private slots:
     void radioAppearingAheadTakesOver();
     void radioIsFoundPastWhatIsAhead_data();
     void radioIsFoundPastWhatIsAhead();
+    void radioIsKnownByItsDevice_data();
+    void radioIsKnownByItsDevice();
+    void deniedRadioIsTakenOnceAllowed();
     void namedRadioOffAtStartIsWaitedForAlone();
 
 private:
@@ -154,6 +165,7 @@ void TestPortOne::init()
     QVERIFY(QDir(path("dev")).removeRecursively());
     QVERIFY(QDir(path("etc")).removeRecursively());
     QVERIFY(QDir().mkpath(path("dev/serial/by-id")));
+    QVERIFY(QDir().mkpath(path("dev/serial/by-path")));
 }
 
 void TestPortOne::cleanup()
@@ -236,7 +248,8 @@ void TestPortOne::lostRadioIsWaitedForAlone()
     QVERIFY(m_radio.waitForExit());
     QPointer<QMessageBox> message;
     QTRY_VERIFY_WITH_TIMEOUT((message = visibleMessage()) != nullptr, settleLimitMs);
-    QVERIFY2(message->text().contains("waits for " + radio), qPrintable(message->text()));
+    QVERIFY2(message->text().contains("waits for the radio's own device"),
+             qPrintable(message->text()));
     QCOMPARE(frequency->text(), "7.04000");
     QTest::qWait(4000);
     QCOMPARE(device->received(), QByteArray());
@@ -282,6 +295,8 @@ void TestPortOne::radioIsFoundPastWhatIsAhead_data()
     QTest::addColumn<int>("error");     // why the entry ahead was passed over; 0: it was not
     QTest::newRow("silent keyer, radio named /dev/ttyCAT") << "keyer" << path(radioNamed) << 0;
     QTest::newRow("busy device") << "busy" << path(radioById) << EBUSY;
+    // Root opens it all the same; the flag says it is busy, and it stays set.
+    QTest::newRow("exclusive flag of another program") << "flagged" << path(radioById) << EBUSY;
     QTest::newRow("link to /dev/null") << "/dev/null" << path(radioById) << ENOTTY;
     QTest::newRow("FIFO") << "fifo" << path(radioById) << ENOTTY;
     QTest::newRow("folder") << "folder" << path(radioById) << ENOTTY;
@@ -295,10 +310,12 @@ void TestPortOne::radioIsFoundPastWhatIsAhead()
 
     const QString entry = path(keyerAhead);
     std::unique_ptr<OtherDevice> device;
-    if (ahead == "keyer" || ahead == "busy")
+    if (ahead == "keyer" || ahead == "busy" || ahead == "flagged")
         device = std::make_unique<OtherDevice>(entry);
     if (ahead == "busy")
         QVERIFY(device->holdExclusively());
+    else if (ahead == "flagged")
+        QVERIFY(device->setExclusiveFlag());
     else if (ahead == "/dev/null")
         QVERIFY(QFile::link(ahead, entry));
     else if (ahead == "fifo")
@@ -315,6 +332,127 @@ void TestPortOne::radioIsFoundPastWhatIsAhead()
         QTest::qWait(1500); // the search runs again meanwhile
         QCOMPARE(device->received(), QByteArray());
     }
+    if (ahead == "flagged") {
+        m_display.reset(); // the display ends, and releases what it holds
+        QVERIFY(device->exclusiveFlag());
+    }
+}
+
+void TestPortOne::radioIsKnownByItsDevice_data()
+{
+    // Steps, in order: "radio PATH" (the simulator comes up there), "other PATH" (a device that is
+    // not the radio), "link NAME TARGET" and "unlink NAME" (udev's names coming and going),
+    // "start" (the display), "wait MS", "off" (the radio's USB port goes, its node with it), and
+    // checks: "answering NAME MS" (the radio answers on port 1 under NAME within MS), "quiet"
+    // (no other device was sent anything).
+    QTest::addColumn<QStringList>("steps");
+    const QString radioId = "dev/serial/by-id/usb-Radio_CAT_R1-if00-port0";
+    const QString gpsId = "dev/serial/by-id/usb-Prolific_GPS-if00-port0";
+    const QString sharedId = "dev/serial/by-id/usb-1a86_USB_Serial-if00-port0";
+    const QString socket1 = "dev/serial/by-path/pci-0000:00:14.0-usb-0:1:1.0-port0";
+    const QString socket2 = "dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0";
+    const QString within = QString::number(returnLimit.count());
+
+    QTest::newRow("heard before udev named it; its kernel name goes to a GPS")
+        << QStringList{"radio dev/ttyUSB0",
+                       "start",
+                       "answering dev/ttyUSB0 3000",
+                       "link " + radioId + " ../../ttyUSB0",
+                       "link " + socket1 + " ../../ttyUSB0",
+                       "wait 1500",
+                       "off",
+                       "unlink " + radioId,
+                       "unlink " + socket1,
+                       "other dev/ttyUSB0",
+                       "link " + gpsId + " ../../ttyUSB0",
+                       "link " + socket2 + " ../../ttyUSB0",
+                       "wait 3000",
+                       "quiet",
+                       "radio dev/ttyUSB2",
+                       "link " + radioId + " ../../ttyUSB2",
+                       "link " + socket1 + " ../../ttyUSB2",
+                       "answering " + radioId + ' ' + within,
+                       "quiet"};
+    QTest::newRow("two adapters share a by-id name; the other one keeps it while the radio is off")
+        << QStringList{"other dev/ttyUSB1",
+                       "link " + socket2 + " ../../ttyUSB1",
+                       "radio dev/ttyUSB0",
+                       "link " + sharedId + " ../../ttyUSB0",
+                       "link " + socket1 + " ../../ttyUSB0",
+                       "start",
+                       "answering " + sharedId + " 3000",
+                       "off",
+                       "unlink " + socket1,
+                       "unlink " + sharedId,
+                       "link " + sharedId + " ../../ttyUSB1",
+                       "wait 3000",
+                       "quiet",
+                       "radio dev/ttyUSB2",
+                       "link " + socket1 + " ../../ttyUSB2",
+                       "unlink " + sharedId,
+                       "link " + sharedId + " ../../ttyUSB2",
+                       "answering " + sharedId + ' ' + within,
+                       "quiet"};
+}
+
+void TestPortOne::radioIsKnownByItsDevice()
+{
+    QFETCH(QStringList, steps);
+    std::vector<std::unique_ptr<OtherDevice>> others;
+    QElapsedTimer sinceRadio;
+    for (const QString& step : steps) {
+        const QStringList words = step.split(' ');
+        const QString what = words.front();
+        const QString at = path(qPrintable(words.value(1)));
+        if (what == "radio") {
+            QVERIFY(m_radio.start(at, 5ms));
+            sinceRadio.start();
+        } else if (what == "other") {
+            others.push_back(std::make_unique<OtherDevice>(at));
+        } else if (what == "link") {
+            QVERIFY2(QFile::link(words.at(2), at), qPrintable(step));
+        } else if (what == "unlink") {
+            QVERIFY2(QFile::remove(at), qPrintable(step));
+        } else if (what == "start") {
+            startDisplay();
+        } else if (what == "wait") {
+            QTest::qWait(words.at(1).toInt());
+        } else if (what == "off") {
+            QVERIFY(m_radio.send("hangup"));
+            QVERIFY(m_radio.waitForExit());
+        } else if (what == "answering") {
+            QTRY_COMPARE_WITH_TIMEOUT(m_display->window.portSummary(), answering(at),
+                                      words.at(2).toInt());
+            qInfo("%s answered %lld ms after it appeared", qPrintable(at),
+                  qlonglong(sinceRadio.elapsed()));
+        } else if (what == "quiet") {
+            for (const auto& other : others)
+                QCOMPARE(other->received(), QByteArray());
+        } else {
+            QFAIL(qPrintable("unknown step " + step));
+        }
+    }
+}
+
+void TestPortOne::deniedRadioIsTakenOnceAllowed()
+{
+    // udev gives a new node its group a moment after the kernel made it; until then the user may
+    // not open it, and the silent device behind it is polled meanwhile.
+    if (::geteuid() == 0)
+        QSKIP("root opens a device whatever its permissions say");
+    OtherDevice gps(path(gpsBehind));
+    QVERIFY(m_radio.start(path(radioById), 5ms));
+    const QByteArray node = QFile::encodeName(QFile::symLinkTarget(path(radioById)));
+    QCOMPARE(::chmod(node.constData(), 0), 0);
+    startDisplay();
+    QByteArray polled;
+    QTRY_VERIFY_WITH_TIMEOUT(!(polled += gps.received()).isEmpty(), settleLimitMs);
+    QTRY_VERIFY2(m_display->window.portSummary().contains(errorText(EACCES)),
+                 qPrintable(m_display->window.portSummary()));
+    QTest::qWait(1500); // looked at again, and still not the user's
+
+    QCOMPARE(::chmod(node.constData(), 0600), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_display->window.portSummary(), answering(path(radioById)), 2000);
 }
 
 void TestPortOne::namedRadioOffAtStartIsWaitedForAlone()

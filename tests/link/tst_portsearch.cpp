@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,24 @@ QStringList described(const PortLook& look, const fs::path& root)
     return words;
 }
 
+// The sysfs entries of a USB serial adapter's `tty`: on interface `interface` of the USB device
+// in socket `socket` (the kernel's name of the USB device, "1-1"), with its `ids`
+// ("vendor:product") and `serial` ("" for none).
+QStringList usbTty(const QString& tty, const QString& socket, const QString& ids,
+                   const QString& serial, const QString& interface = "00")
+{
+    const QString device = "devices/pci0000:00/0000:00:14.0/usb1/" + socket;
+    const QString port = device + '/' + socket + ":1." + QString::number(interface.toInt()) + '/';
+    QStringList entries{"sys/" + device + "/idVendor = " + ids.section(':', 0, 0) + '\n',
+                        "sys/" + device + "/idProduct = " + ids.section(':', 1, 1) + '\n',
+                        "sys/" + port + "bInterfaceNumber = " + interface + '\n',
+                        "sys/" + port + tty + "/port_number = 0\n",
+                        "sys/class/tty/" + tty + "/device -> ../../../" + port + tty};
+    if (!serial.isEmpty())
+        entries << "sys/" + device + "/serial = " + serial + '\n';
+    return entries;
+}
+
 } // namespace
 
 class TestPortSearch : public QObject
@@ -123,6 +142,8 @@ class TestPortSearch : public QObject
 private slots:
     void looksForPortOne_data();
     void looksForPortOne();
+    void radioIsKnownByItsIdentity_data();
+    void radioIsKnownByItsIdentity();
     void pinnedBuildLooksNowhereElse();
 };
 
@@ -250,12 +271,127 @@ void TestPortSearch::looksForPortOne()
     QCOMPARE(found.named, named);
 }
 
+void TestPortSearch::radioIsKnownByItsIdentity_data()
+{
+    QTest::addColumn<QStringList>("heard"); // the tree when the radio answered
+    QTest::addColumn<QString>("radio");     // the name it answered under
+    QTest::addColumn<QStringList>("later"); // made while it was still there
+    QTest::addColumn<QStringList>("after"); // the tree once it was unplugged and more came
+    QTest::addColumn<QStringList>("found"); // the devices of the look now taken for the radio
+
+    const QString radioId = "dev/serial/by-id/usb-Radio_CAT_R1-if00-port0";
+    const QString gpsId = "dev/serial/by-id/usb-Prolific_GPS-if00-port0";
+    // Two adapters without a serial number: udev gives both this name, and points it at the one
+    // plugged in last.
+    const QString sharedId = "dev/serial/by-id/usb-1a86_USB_Serial-if00-port0";
+    const auto socket = [](int number) {
+        return "dev/serial/by-path/pci-0000:00:14.0-usb-0:" + QString::number(number) +
+               ":1.0-port0";
+    };
+
+    QTest::newRow("udev's links made after it answered; its kernel name reused by a GPS")
+        << QStringList{"dev/ttyUSB0"} << "dev/ttyUSB0"
+        << QStringList{radioId + " -> ../../ttyUSB0", socket(1) + " -> ../../ttyUSB0"}
+        << QStringList{"dev/ttyUSB0",
+                       "dev/ttyUSB2",
+                       gpsId + " -> ../../ttyUSB0",
+                       socket(2) + " -> ../../ttyUSB0",
+                       radioId + " -> ../../ttyUSB2",
+                       socket(1) + " -> ../../ttyUSB2"}
+        << QStringList{radioId};
+    QTest::newRow("kernel name reused, no udev: the adapter's serial number, in any socket")
+        << QStringList{"dev/ttyUSB0"} + usbTty("ttyUSB0", "1-1", "10c4:ea60", "R1") << "dev/ttyUSB0"
+        << QStringList{}
+        << QStringList{"dev/ttyUSB0", "dev/ttyUSB2"} + usbTty("ttyUSB0", "1-2", "067b:2303", "G1") +
+               usbTty("ttyUSB2", "1-3", "10c4:ea60", "R1")
+        << QStringList{"dev/ttyUSB2"};
+    const QStringList twins{"dev/ttyUSB0", "dev/ttyUSB1", sharedId + " -> ../../ttyUSB0",
+                            socket(1) + " -> ../../ttyUSB0", socket(2) + " -> ../../ttyUSB1"};
+    QTest::newRow("shared by-id name: the other adapter is not the radio, back in its socket it is")
+        << twins << sharedId << QStringList{}
+        << QStringList{"dev/ttyUSB1", "dev/ttyUSB2", sharedId + " -> ../../ttyUSB2",
+                       socket(1) + " -> ../../ttyUSB2", socket(2) + " -> ../../ttyUSB1"}
+        << QStringList{sharedId};
+    QTest::newRow("shared by-id name leading to the other adapter: the radio found by its socket")
+        << twins << sharedId << QStringList{}
+        << QStringList{"dev/ttyUSB1", "dev/ttyUSB2", sharedId + " -> ../../ttyUSB1",
+                       socket(1) + " -> ../../ttyUSB2", socket(2) + " -> ../../ttyUSB1"}
+        << QStringList{socket(1)};
+    QTest::newRow("adapters without a serial number, no udev: the socket")
+        << QStringList{"dev/ttyUSB0", "dev/ttyUSB1"} + usbTty("ttyUSB0", "1-1", "1a86:7523", "") +
+               usbTty("ttyUSB1", "1-2", "1a86:7523", "")
+        << "dev/ttyUSB0" << QStringList{}
+        << QStringList{"dev/ttyUSB0", "dev/ttyUSB1"} + usbTty("ttyUSB0", "1-2", "1a86:7523", "") +
+               usbTty("ttyUSB1", "1-1", "1a86:7523", "")
+        << QStringList{"dev/ttyUSB1"};
+    QTest::newRow("the other port of the radio's own dual adapter is not the radio")
+        << QStringList{"dev/ttyUSB0", "dev/ttyUSB1"} +
+               usbTty("ttyUSB0", "1-1", "10c4:ea70", "R1", "00") +
+               usbTty("ttyUSB1", "1-1", "10c4:ea70", "R1", "01")
+        << "dev/ttyUSB0" << QStringList{}
+        << QStringList{"dev/ttyUSB2", "dev/ttyUSB3"} +
+               usbTty("ttyUSB2", "1-1", "10c4:ea70", "R1", "01") +
+               usbTty("ttyUSB3", "1-1", "10c4:ea70", "R1", "00")
+        << QStringList{"dev/ttyUSB3"};
+    QTest::newRow("nothing but the kernel name: the name is the identity")
+        << QStringList{"dev/ttyUSB0"} << "dev/ttyUSB0" << QStringList{}
+        << QStringList{"dev/ttyUSB1", "dev/ttyUSB0"} << QStringList{"dev/ttyUSB0"};
+    QTest::newRow("the operator's name, whatever it leads to")
+        << QStringList{"dev/ttyUSB0", "dev/ttyCAT -> ttyUSB0"} << "dev/ttyCAT" << QStringList{}
+        << QStringList{"dev/ttyUSB3", "dev/ttyCAT -> ttyUSB3"} << QStringList{"dev/ttyCAT"};
+    QTest::newRow("heard before the operator named it: found under the operator's name")
+        << QStringList{"dev/ttyUSB0", radioId + " -> ../../ttyUSB0"} << radioId << QStringList{}
+        << QStringList{"dev/ttyUSB3", radioId + " -> ../../ttyUSB3", "dev/ttyCAT -> ttyUSB3"}
+        << QStringList{"dev/ttyCAT"};
+}
+
+void TestPortSearch::radioIsKnownByItsIdentity()
+{
+    QFETCH(QStringList, heard);
+    QFETCH(QString, radio);
+    QFETCH(QStringList, later);
+    QFETCH(QStringList, after);
+    QFETCH(QStringList, found);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const fs::path top = root.path().toStdString();
+    const PortSearch search = PortSearch::machine(top);
+    StandIns standIns;
+    layOut(top, heard, standIns);
+    const PortLook atFirst = search.look();
+    const auto at = std::find(atFirst.devices.begin(), atFirst.devices.end(),
+                              (top / radio.toStdString()).string());
+    QVERIFY2(at != atFirst.devices.end(), qPrintable(described(atFirst, top).join(", ")));
+    DeviceIdentity identity = atFirst.identity(std::size_t(at - atFirst.devices.begin()));
+    layOut(top, later, standIns);
+    identity.join(DeviceIdentity::read(top, {identity.name}).front());
+
+    // Unplugged: its names go with it, and the next devices get theirs.
+    fs::remove_all(top / "dev");
+    fs::remove_all(top / "sys");
+    layOut(top, after, standIns);
+    const PortLook now = search.look();
+    QStringList recognised;
+    for (std::size_t index = 0; index < now.devices.size(); ++index) {
+        if (identity.recognises(now.identity(index)))
+            recognised << described(PortLook{{now.devices[index]}, {}, false, {}}, top);
+    }
+    QCOMPARE(recognised, found);
+}
+
 void TestPortSearch::pinnedBuildLooksNowhereElse()
 {
-    // The build's choice stands, present or not, and no other device is worth a word.
-    const PortSearch pinned = PortSearch::pinned("/dev/ttyUSB9");
+    // The build's choice stands, present or not, and no other device is worth a word; its name
+    // is all that identifies it (a pseudo-terminal far from /dev, say).
+    const PortSearch pinned = PortSearch::pinned("/dev/pts/9");
     QVERIFY(pinned.isPinned());
-    QCOMPARE(pinned.look(), (PortLook{{"/dev/ttyUSB9"}, {}, true}));
+    const PortLook look = pinned.look();
+    QCOMPARE(look.devices, std::vector<std::string>{"/dev/pts/9"});
+    QVERIFY(look.passedOver.empty());
+    QVERIFY(look.named);
+    QVERIFY(look.identity(0).recognises(DeviceIdentity::ofName("/dev/pts/9")));
+    QVERIFY(!look.identity(0).recognises(DeviceIdentity::ofName("/dev/pts/8")));
 }
 
 QTEST_GUILESS_MAIN(TestPortSearch)

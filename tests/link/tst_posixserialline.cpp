@@ -34,8 +34,6 @@ class TestPosixSerialLine : public QObject
 private slots:
     void opensRawAt9600WhateverCameBefore_data();
     void opensRawAt9600WhateverCameBefore();
-    void configureSetsSpeedAndStopBits_data();
-    void configureSetsSpeedAndStopBits();
     void closePutsBackTheSettingsFound_data();
     void closePutsBackTheSettingsFound();
     void writeSendsTextUnchanged();
@@ -53,7 +51,6 @@ private slots:
     void openFailure_data();
     void openFailure();
     void reopenAndCloseLeakNothing();
-    void portIsHeldExclusively();
 };
 
 namespace {
@@ -106,49 +103,6 @@ void TestPosixSerialLine::opensRawAt9600WhateverCameBefore()
     QCOMPARE(line.read(), bytes);
     line.write(bytes);
     QCOMPARE(pty.receive(), bytes);
-}
-
-void TestPosixSerialLine::configureSetsSpeedAndStopBits_data()
-{
-    QTest::addColumn<int>("bitsPerSecond");
-    QTest::addColumn<int>("stopBits");
-    QTest::addColumn<bool>("taken");
-    QTest::addColumn<int>("speedCode"); // what the terminal then has, seen from the radio's end
-    QTest::newRow("38400 8N2") << 38400 << 2 << true << int(B38400);
-    QTest::newRow("115200 8N1") << 115200 << 1 << true << int(B115200);
-    QTest::newRow("4800 8N2") << 4800 << 2 << true << int(B4800);
-    QTest::newRow("a speed no radio uses") << 1200 << 1 << false << int(B9600);
-    QTest::newRow("three stop bits") << 19200 << 3 << false << int(B9600);
-}
-
-void TestPosixSerialLine::configureSetsSpeedAndStopBits()
-{
-    QFETCH(int, bitsPerSecond);
-    QFETCH(int, stopBits);
-    QFETCH(bool, taken);
-    QFETCH(int, speedCode);
-    PseudoTerminal pty;
-    QVERIFY(pty.master >= 0);
-    PosixSerialLine line(pty.path);
-    QVERIFY(!line.open());
-    pty.send("noise at the old speed");
-    QVERIFY(waitForCount(line, 1));
-    const LineSettings wanted{bitsPerSecond, stopBits, false};
-    QCOMPARE(line.configure(wanted), taken);
-    QCOMPARE(line.settings() == wanted, taken);
-
-    // The radio's end of a pseudo-terminal reads the settings the display's end was given.
-    termios settings{};
-    QCOMPARE(::tcgetattr(pty.master, &settings), 0);
-    QCOMPARE(int(::cfgetospeed(&settings)), speedCode);
-    QCOMPARE((settings.c_cflag & CSTOPB) != 0, taken && stopBits == 2);
-    QCOMPARE(settings.c_cflag & (CSIZE | PARENB), tcflag_t{CS8});
-    if (taken)
-        QCOMPARE(line.count(), 0); // what came at the old speed is dropped
-
-    // And the line still answers at the new settings.
-    TerminalRadio radio(pty, {{"FA;", "FA00014070000;"}});
-    QCOMPARE(ReadFrequency(line, "FA;"), std::optional<double>(14.07));
 }
 
 void TestPosixSerialLine::closePutsBackTheSettingsFound_data()
@@ -504,51 +458,6 @@ void TestPosixSerialLine::reopenAndCloseLeakNothing()
     const auto mode = ReadMode(line);
     QVERIFY(mode);
     QCOMPARE(mode->modeText, std::string_view("USB"));
-}
-
-void TestPosixSerialLine::portIsHeldExclusively()
-{
-    PseudoTerminal pty;
-    PosixSerialLine first(pty.path);
-    PosixSerialLine second(pty.path);
-    QVERIFY(!first.open());
-
-    // A second display on the same port: busy, and nothing of it reaches the radio.
-    QCOMPARE(second.probe(pty.path), EBUSY); // and asking first says so
-    const auto busy = second.open();
-    QVERIFY(busy);
-    QCOMPARE(busy->error, EBUSY);
-    QVERIFY(!second.isOpen());
-    QVERIFY(!ReadReceiveVfo(second));
-    QCOMPARE(pty.receive(20ms), std::string());
-
-    // A program that asks for the lock is kept out as well.
-    const int other = ::open(pty.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (other >= 0) { // root passes the terminal's exclusive flag, not the lock
-        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), -1);
-        QCOMPARE(errno, EWOULDBLOCK);
-        // ... and when that program holds the port first, the display is the one kept out.
-        first.close();
-        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
-        const auto held = first.open();
-        QVERIFY(held);
-        QCOMPARE(held->error, EBUSY);
-        ::close(other);
-    } else {
-        QCOMPARE(errno, EBUSY);
-        first.close();
-    }
-
-    // Closing lets the next one in; asking first changes nothing on the port and takes nothing.
-    QVERIFY(pty.spoilSettings());
-    termios before{};
-    QCOMPARE(::tcgetattr(pty.slave, &before), 0);
-    QCOMPARE(second.probe(pty.path), 0);
-    termios after{};
-    QCOMPARE(::tcgetattr(pty.slave, &after), 0);
-    QCOMPARE(std::memcmp(&before, &after, sizeof before), 0);
-    QCOMPARE(pty.receive(20ms), std::string());
-    QVERIFY(!second.open());
 }
 
 QTEST_GUILESS_MAIN(TestPosixSerialLine)

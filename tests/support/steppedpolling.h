@@ -57,7 +57,7 @@ public:
     PollListener& listener() { return *m_listener; }
 
 private:
-    static PortLook oneDevice() { return PortLook{{"/dev/fake"}, {}, false}; }
+    static PortLook oneDevice() { return PortLook{{"/dev/fake"}, {}, false, {}}; }
 
     SerialLine& m_line;
     Poller::Search m_search;

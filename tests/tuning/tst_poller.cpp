@@ -27,25 +27,31 @@ namespace {
 using Clock = Poller::Clock;
 
 // The serial devices of a station as the poller's search and line see them: each in its place of
-// the search order, opening or failing with an errno, a radio answering every command or a device
-// that answers nothing (a GPS receiver, a keyer). Counts the commands each one is sent.
+// the search order, opening or failing with an errno, a radio answering every command, a device
+// that answers nothing (a GPS receiver, a keyer) or one that answers "?;" to everything. Each
+// device plugged in is a device of its own, whatever its name: one unplugged stays lost to the
+// line that had it open, even when the next device gets its name. Counts the commands each is sent.
 class Station final : public SerialLine
 {
 public:
+    enum class Kind { Radio, Silent, Refusing };
     struct Device
     {
         std::string name;
-        bool radio = false;
+        Kind kind = Kind::Silent;
+        std::string byId;   // udev's names for it, none until given
+        std::string byPath; // the USB socket
         int openError = 0;
         int commands = 0;
         int opens = 0;
+        int instance = 0;
     };
 
     // Plugged in at the front of the search order, or at its end.
-    void plug(const std::string& name, bool radio, bool ahead)
+    void plug(const std::string& name, Kind kind, bool ahead)
     {
         unplug(name);
-        const Device device{name, radio};
+        const Device device{name, kind, {}, {}, 0, 0, 0, ++m_instances};
         m_devices.insert(ahead ? m_devices.begin() : m_devices.end(), device);
     }
     void unplug(const std::string& name) { std::erase_if(m_devices, named(name)); }
@@ -54,14 +60,21 @@ public:
         const auto device = std::find_if(m_devices.begin(), m_devices.end(), named(name));
         return device == m_devices.end() ? nullptr : &*device;
     }
-    int commandsTo(const std::string& name) { return find(name) ? find(name)->commands : 0; }
+    const std::vector<Device>& devices() const { return m_devices; }
     int opensOf(const std::string& name) { return find(name) ? find(name)->opens : 0; }
 
     PortLook look() const
     {
         PortLook look;
-        for (const Device& device : m_devices)
+        for (const Device& device : m_devices) {
             look.devices.push_back(device.name);
+            DeviceIdentity identity = DeviceIdentity::ofName(device.name);
+            if (!device.byId.empty())
+                identity.byId = {device.byId};
+            if (!device.byPath.empty())
+                identity.byPath = {device.byPath};
+            look.identities.push_back(identity);
+        }
         return look;
     }
 
@@ -75,10 +88,11 @@ public:
         ++device->opens;
         if (device->openError != 0)
             return OpenFailure{name, device->openError};
-        m_open = true;
+        m_open = device->instance;
         return std::nullopt;
     }
-    void close() override { m_open = false; }
+    void close() override { m_open = 0; }
+    // Asked without opening: how an open would fail now, permission and all.
     int probe(const std::string& name) const override
     {
         const auto device = std::find_if(m_devices.begin(), m_devices.end(), named(name));
@@ -88,22 +102,25 @@ public:
     void discardInput() override { m_buffer.clear(); }
     void write(std::string_view command) override
     {
-        Device* device = find(m_last);
-        if (!m_open || !device)
+        Device* device = openDevice();
+        if (!device)
             return;
         ++device->commands;
-        if (!device->radio)
-            return;
         static const std::map<std::string_view, std::string> replies{
             {"FR;", "FR0;"}, {"FA;", "FA00014070000;"}, {"MD;", "MD3;"}};
-        m_buffer = replies.at(command);
+        if (device->kind == Kind::Radio)
+            m_buffer = replies.at(command);
+        else if (device->kind == Kind::Refusing)
+            m_buffer = "?;";
     }
     int count() override { return isLost() ? 0 : int(m_buffer.size()); }
     std::string read() override { return std::exchange(m_buffer, {}); }
-    bool isOpen() const override { return m_open; }
+    bool isOpen() const override { return m_open != 0; }
     bool isLost() const override
     {
-        return m_open && std::none_of(m_devices.begin(), m_devices.end(), named(m_last));
+        return m_open != 0 &&
+               std::none_of(m_devices.begin(), m_devices.end(),
+                            [this](const Device& d) { return d.instance == m_open; });
     }
     std::string device() const override { return m_last; }
 
@@ -112,11 +129,18 @@ private:
     {
         return [name](const Device& device) { return device.name == name; };
     }
+    Device* openDevice()
+    {
+        const auto device = std::find_if(m_devices.begin(), m_devices.end(),
+                                         [this](const Device& d) { return d.instance == m_open; });
+        return device == m_devices.end() ? nullptr : &*device;
+    }
 
     std::vector<Device> m_devices; // in search order
     std::string m_last;            // open, or last tried
     std::string m_buffer;
-    bool m_open = false;
+    int m_open = 0; // the instance open; 0 while closed
+    int m_instances = 0;
 };
 
 // A poller on a fake clock that moves only as the test says.
@@ -150,7 +174,7 @@ struct ScriptedPoller
     PollRecorder recorder;
     Poller poller{line,
                   [] {
-                      return PortLook{{"/dev/fake"}, {}, false};
+                      return PortLook{{"/dev/fake"}, {}, false, {}};
                   },
                   recorder, 100ms, clock.clocks()};
 };
@@ -173,11 +197,13 @@ private slots:
 
 void TestPoller::portOneFollowsTheRadio_data()
 {
-    // Steps, in order: "plug NAME radio|silent [ahead]", "unplug NAME", "busy NAME", "free NAME",
-    // "run MS", "mark" (counts commands from here), and checks: "open NAME", "closed",
-    // "opens NAME N" (times it was opened in all),
-    // "quiet NAME" (no command since the mark), "polled NAME", "told TEXT" (an event since the
-    // mark, as PollRecorder words it).
+    // Steps, in order: "plug NAME radio|silent|refusing [ahead] [id=BYID] [socket=BYPATH]" (a new
+    // device, with udev's names for it if given), "named NAME id=BYID socket=BYPATH" (udev names
+    // it now), "renamed NAME NEW [id=BYID]" (the search lists it under another name), "unplug
+    // NAME", "busy NAME", "free NAME", "denied NAME" (not the user's to open), "allowed NAME", "run
+    // MS", "mark" (counts commands from here), and checks: "open NAME", "closed", "opens NAME N"
+    // (times it was opened in all), "quiet NAME" (no command to the device now so named since the
+    // mark), "polled NAME", "told TEXT" (an event since the mark, as PollRecorder words it).
     QTest::addColumn<QStringList>("steps");
 
     QTest::newRow("heard, lost: no other device is opened; back: polled within 1.5 s")
@@ -226,6 +252,63 @@ void TestPoller::portOneFollowsTheRadio_data()
     QTest::newRow("busy entry ahead that stays busy: the silent device is left open")
         << QStringList{"plug radio radio", "busy radio", "plug gps silent",
                        "run 5000",         "open gps",   "opens gps 1"};
+    QTest::newRow("permission denied ahead of a silent device, then given: taken within 2 s")
+        << QStringList{"plug radio radio", "denied radio",
+                       "plug gps silent",  "run 1000",
+                       "open gps",         "told opened gps passed radio 13",
+                       "allowed radio",    "run 2000",
+                       "open radio",       "mark",
+                       "run 1000",         "quiet gps"};
+    QTest::newRow("permission denied ahead, never given: asked without opening it")
+        << QStringList{"plug radio radio", "denied radio", "plug gps silent", "run 5000",
+                       "open gps",         "opens gps 1",  "opens radio 1"};
+    QTest::newRow("a device ahead refuses every command: told, the radio behind is not polled")
+        << QStringList{"plug keyer refusing",
+                       "plug radio radio",
+                       "mark",
+                       "run 3000",
+                       "open keyer",
+                       "quiet radio",
+                       "told heard refusing FR; several"};
+
+    // The radio is known by what identifies its device, not by the name it had.
+    QTest::newRow(
+        "heard before udev named it; its kernel name goes to a GPS, it back under another")
+        << QStringList{"plug ttyUSB0 radio",
+                       "run 1000",
+                       "named ttyUSB0 id=usb-Radio socket=usb-0:1",
+                       "run 1100",
+                       "unplug ttyUSB0",
+                       "plug ttyUSB0 silent id=usb-GPS socket=usb-0:2",
+                       "mark",
+                       "run 3000",
+                       "quiet ttyUSB0",
+                       "closed",
+                       "told lost ttyUSB0 waiting",
+                       "plug ttyUSB2 radio id=usb-Radio socket=usb-0:1",
+                       "run 1500",
+                       "open ttyUSB2",
+                       "polled ttyUSB2",
+                       "quiet ttyUSB0",
+                       "told opened ttyUSB2"};
+    QTest::newRow("two adapters share a by-id name: the other one gets nothing, the radio is "
+                  "found in its socket")
+        << QStringList{"plug usb-CH340 radio id=usb-CH340 socket=usb-0:1",
+                       "plug keyer silent socket=usb-0:2",
+                       "run 1000",
+                       "open usb-CH340",
+                       "unplug usb-CH340",
+                       "renamed keyer usb-CH340 id=usb-CH340", // udev's name leads to it now
+                       "mark",
+                       "run 3000",
+                       "quiet usb-CH340",
+                       "closed",
+                       "renamed usb-CH340 keyer id=", // the radio back takes the name again
+                       "plug usb-CH340 radio id=usb-CH340 socket=usb-0:1 ahead",
+                       "run 1500",
+                       "open usb-CH340",
+                       "polled usb-CH340",
+                       "quiet keyer"};
     QTest::newRow("no device, then a silent one, then lost: looked for again")
         << QStringList{"mark",     "run 1000", "told failed  0", "plug gps silent",
                        "run 1100", "open gps", "unplug gps",     "plug keyer silent",
@@ -240,23 +323,44 @@ void TestPoller::portOneFollowsTheRadio()
     PollRecorder recorder;
     Poller poller(
         station, [&station] { return station.look(); }, recorder, 100ms, clock.clocks());
-    std::map<std::string, int> marked;
+    std::map<int, int> marked; // commands by device
     int eventsAtMark = 0;
+    const auto udevNames = [&station](const std::string& name, const QStringList& words) {
+        for (const QString& word : words) {
+            if (word.startsWith("id="))
+                station.find(name)->byId = word.mid(3).toStdString();
+            else if (word.startsWith("socket="))
+                station.find(name)->byPath = word.mid(7).toStdString();
+        }
+    };
     for (const QString& step : steps) {
         const QStringList words = step.split(' ');
         const std::string name = words.value(1).toStdString();
         const QString what = words.front();
         if (what == "plug") {
-            station.plug(name, words.at(2) == "radio", words.contains("ahead"));
+            const QString kind = words.at(2);
+            station.plug(name,
+                         kind == "radio"      ? Station::Kind::Radio
+                         : kind == "refusing" ? Station::Kind::Refusing
+                                              : Station::Kind::Silent,
+                         words.contains("ahead"));
+            udevNames(name, words);
+        } else if (what == "named") {
+            udevNames(name, words);
+        } else if (what == "renamed") {
+            station.find(name)->name = words.at(2).toStdString();
+            udevNames(words.at(2).toStdString(), words);
         } else if (what == "unplug") {
             station.unplug(name);
         } else if (what == "busy" || what == "free") {
             station.find(name)->openError = what == "busy" ? EBUSY : 0;
+        } else if (what == "denied" || what == "allowed") {
+            station.find(name)->openError = what == "denied" ? EACCES : 0;
         } else if (what == "run") {
             runFor(poller, clock, std::chrono::milliseconds(words.at(1).toInt()));
         } else if (what == "mark") {
-            for (const std::string device : {"radio", "gps", "keyer"})
-                marked[device] = station.commandsTo(device);
+            for (const Station::Device& device : station.devices())
+                marked[device.instance] = device.commands;
             eventsAtMark = int(recorder.events().size());
         } else if (what == "open") {
             QVERIFY2(station.isOpen() && station.device() == name, qPrintable(step));
@@ -265,7 +369,8 @@ void TestPoller::portOneFollowsTheRadio()
         } else if (what == "closed") {
             QVERIFY2(!station.isOpen(), qPrintable(step));
         } else if (what == "quiet" || what == "polled") {
-            const int since = station.commandsTo(name) - marked[name];
+            const Station::Device* device = station.find(name);
+            const int since = device ? device->commands - marked[device->instance] : 0;
             QVERIFY2(what == "quiet" ? since == 0 : since > 0,
                      qPrintable(step + QStringLiteral(": %1 commands").arg(since)));
         } else if (what == "told") {
@@ -281,7 +386,7 @@ void TestPoller::portOneFollowsTheRadio()
 void TestPoller::answersAreShownAnewAfterAReopen()
 {
     Station station;
-    station.plug("radio", true, false);
+    station.plug("radio", Station::Kind::Radio, false);
     SteppedClock clock;
     PollRecorder recorder;
     Poller poller(
@@ -290,7 +395,7 @@ void TestPoller::answersAreShownAnewAfterAReopen()
     station.unplug("radio");
     runFor(poller, clock, 1000ms);
     recorder.clear();
-    station.plug("radio", true, false);
+    station.plug("radio", Station::Kind::Radio, false);
     runFor(poller, clock, 1500ms);
     // The display may have been changed meanwhile, or be another radio's: the same answers go
     // over again, each step once.

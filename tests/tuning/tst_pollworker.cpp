@@ -73,7 +73,7 @@ public:
 
 PortLook oneDevice()
 {
-    return PortLook{{"/dev/fake"}, {}, false};
+    return PortLook{{"/dev/fake"}, {}, false, {}};
 }
 
 } // namespace

@@ -220,7 +220,7 @@ void TestDialWindow::failedOpenStillLaysOutFaceAndExplains()
     DialWindow& window = scripted.window;
     std::string present = device.toStdString(); // the one device the search finds, if any
     scripted.polling.setSearch([&present] {
-        return present.empty() ? PortLook{} : PortLook{{present}, {}, false};
+        return present.empty() ? PortLook{} : PortLook{{present}, {}, false, {}};
     });
     scripted.line.failOpenWith(error);
     window.load();
@@ -284,7 +284,11 @@ void TestDialWindow::lostPortIsToldUntilItIsBack()
     QPointer<QMessageBox> box;
     QTRY_VERIFY((box = window.findChild<QMessageBox*>()) != nullptr && box->isVisible());
     QVERIFY2(box->text().contains(QStringLiteral("/dev/fake was lost")), qPrintable(box->text()));
-    QVERIFY2(box->text().contains(QStringLiteral("waits for /dev/fake")), qPrintable(box->text()));
+    // ...and that it is the radio's device that is waited for, not whatever takes its name.
+    QVERIFY2(box->text().contains(QStringLiteral("waits for the radio's own device")),
+             qPrintable(box->text()));
+    QVERIFY2(box->text().contains(QStringLiteral("not even one that now takes this name")),
+             qPrintable(box->text()));
     QCOMPARE(window.portSummary(),
              QStringLiteral("Port 1: /dev/fake, lost; waiting for it to come back"));
     // What the radio said last stays on show.
@@ -309,6 +313,12 @@ void TestDialWindow::lostPortIsToldUntilItIsBack()
     scripted.tick();
     QTRY_VERIFY(box.isNull() || !box->isVisible());
     QCOMPARE(window.portSummary(), QStringLiteral("Port 1: /dev/fake, waiting for the radio"));
+
+    // The operator's name for the radio is waited for as a name.
+    scripted.polling.listener().portLost("/dev/ttyCAT", true);
+    QTRY_VERIFY((box = window.findChild<QMessageBox*>()) != nullptr && box->isVisible());
+    QVERIFY2(box->text().contains(QStringLiteral("waits for /dev/ttyCAT alone")),
+             qPrintable(box->text()));
 }
 
 void TestDialWindow::radioIsToldAtAGlance()
@@ -363,11 +373,27 @@ void TestDialWindow::radioIsToldAtAGlance()
     QPointer<QMessageBox> box;
     QTRY_VERIFY((box = window.findChild<QMessageBox*>()) != nullptr && box->isVisible());
     QVERIFY2(box->text().contains(QStringLiteral("/dev/ttyCAT")), qPrintable(box->text()));
-    // Devices passed over on the way are named with their reason.
+    // A device that refuses every command there is told the same.
+    poller.radioHeard({State::Refusing, "FR;", {}, true, {}, 0});
+    QCOMPARE(told(), QStringLiteral("Port 1: /dev/fake, the device does not understand \"FR;\"; "
+                                    "several serial devices are present: name the radio's "
+                                    "/dev/ttyCAT"));
+    QTRY_VERIFY2(box->text().contains(QStringLiteral("does not understand \"FR;\"")),
+                 qPrintable(box->text()));
+    QVERIFY2(box->text().contains(QStringLiteral("/dev/ttyCAT")), qPrintable(box->text()));
+    // Devices passed over on the way are named with their reason, the first few of them.
     poller.portOpened("/dev/ttyUSB1", {OpenFailure{"/dev/ttyUSB0", EBUSY}});
     QCOMPARE(told(), QStringLiteral("Port 1: /dev/ttyUSB1, waiting for the radio; passed over "
                                     "/dev/ttyUSB0 (Device or resource busy)"));
     QTRY_VERIFY(box.isNull() || !box->isVisible());
+    poller.portOpened("/dev/ttyACM0",
+                      {OpenFailure{"/dev/ttyUSB0", EBUSY}, OpenFailure{"/dev/ttyUSB1", EACCES},
+                       OpenFailure{"/dev/ttyUSB2", EBUSY}, OpenFailure{"/dev/ttyUSB3", EBUSY},
+                       OpenFailure{"/dev/ttyUSB4", ENOTTY}});
+    QCOMPARE(told(), QStringLiteral("Port 1: /dev/ttyACM0, waiting for the radio; passed over "
+                                    "/dev/ttyUSB0 (Device or resource busy), /dev/ttyUSB1 "
+                                    "(Permission denied), /dev/ttyUSB2 (Device or resource "
+                                    "busy), and 2 more"));
 }
 
 void TestDialWindow::resizingMovesNothing()

@@ -1,0 +1,170 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+// Who has the port: the serial line on a real pseudo-terminal held by another program in each of
+// the ways programs mark a port theirs, and the display's own hold, which keeps others out and is
+// given back as it was taken.
+#include "catexchanges.h"
+#include "posixserialline.h"
+#include "pseudoterminal.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+class TestPortClaim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void portIsHeldExclusively();
+    void portHeldElsewhereIsLeftAsItWas_data();
+    void portHeldElsewhereIsLeftAsItWas();
+};
+
+namespace {
+
+// The terminal's exclusive flag, as another program would read it.
+bool exclusiveFlag(int fd)
+{
+    int set = 0;
+    return ::ioctl(fd, TIOCGEXCL, &set) == 0 && set != 0;
+}
+
+// A UUCP lock file naming `pid` as the device's holder, as Debian's older serial programs write.
+bool writeLockFile(const std::string& path, pid_t pid)
+{
+    std::ofstream file(path);
+    file << std::setw(10) << pid << '\n';
+    return static_cast<bool>(file);
+}
+
+// A process ID that belonged to a process now gone: a child that has ended and been reaped.
+pid_t goneProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+} // namespace
+
+void TestPortClaim::portIsHeldExclusively()
+{
+    PseudoTerminal pty;
+    PosixSerialLine first(pty.path);
+    PosixSerialLine second(pty.path);
+    QVERIFY(!first.open());
+
+    // A second display on the same port: busy, and nothing of it reaches the radio.
+    QCOMPARE(second.probe(pty.path), EBUSY); // and asking first says so
+    const auto busy = second.open();
+    QVERIFY(busy);
+    QCOMPARE(busy->error, EBUSY);
+    QVERIFY(!second.isOpen());
+    QVERIFY(!ReadReceiveVfo(second));
+    QCOMPARE(pty.receive(20ms), std::string());
+
+    // A program that asks for the lock is kept out as well.
+    const int other = ::open(pty.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (other >= 0) { // root passes the terminal's exclusive flag, not the lock
+        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), -1);
+        QCOMPARE(errno, EWOULDBLOCK);
+        // ... and when that program holds the port first, the display is the one kept out.
+        first.close();
+        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+        const auto held = first.open();
+        QVERIFY(held);
+        QCOMPARE(held->error, EBUSY);
+        ::close(other);
+    } else {
+        QCOMPARE(errno, EBUSY);
+        first.close();
+    }
+
+    // Closing lets the next one in; asking first changes nothing on the port and takes nothing.
+    QVERIFY(pty.spoilSettings());
+    termios before{};
+    QCOMPARE(::tcgetattr(pty.slave, &before), 0);
+    QCOMPARE(second.probe(pty.path), 0);
+    termios after{};
+    QCOMPARE(::tcgetattr(pty.slave, &after), 0);
+    QCOMPARE(std::memcmp(&before, &after, sizeof before), 0);
+    QCOMPARE(pty.receive(20ms), std::string());
+    QVERIFY(!second.open());
+}
+
+void TestPortClaim::portHeldElsewhereIsLeftAsItWas_data()
+{
+    QTest::addColumn<QString>("holder"); // how another program holds the port, if it does
+    QTest::addColumn<int>("error");
+    QTest::newRow("nobody: taken, and the flag it set cleared again") << "" << 0;
+    // Root's open passes the flag; the port is busy all the same.
+    QTest::newRow("another program's exclusive flag") << "flag" << EBUSY;
+    QTest::newRow("UUCP lock file of a running program") << "lock file" << EBUSY;
+    QTest::newRow("UUCP lock file of a program gone: stale") << "stale lock file" << 0;
+}
+
+void TestPortClaim::portHeldElsewhereIsLeftAsItWas()
+{
+    QFETCH(QString, holder);
+    QFETCH(int, error);
+    PseudoTerminal pty;
+    QTemporaryDir locks;
+    QVERIFY(locks.isValid());
+    const std::string lockFile =
+        locks.filePath("LCK.." + QString::fromStdString(std::filesystem::path(pty.path).filename()))
+            .toStdString();
+    // The test's own descriptor of the terminal stands for the other program's.
+    if (holder == "flag")
+        QCOMPARE(::ioctl(pty.slave, TIOCEXCL), 0);
+    else if (holder == "lock file")
+        QVERIFY(writeLockFile(lockFile, ::getpid()));
+    else if (holder == "stale lock file")
+        QVERIFY(writeLockFile(lockFile, goneProcess()));
+    QVERIFY(pty.spoilSettings());
+    termios before{};
+    QCOMPARE(::tcgetattr(pty.slave, &before), 0);
+
+    PosixSerialLine line(pty.path, locks.path().toStdString());
+    QCOMPARE(line.probe(pty.path), error);
+    const auto failure = line.open();
+    QCOMPARE(failure ? failure->error : 0, error);
+    if (!failure) {
+        QVERIFY(exclusiveFlag(pty.slave));
+        line.write("FA;");
+        QCOMPARE(pty.receive(), std::string("FA;"));
+        line.close();
+    }
+
+    // Whoever holds the port finds it as it was: its settings, its flag, nothing sent to it.
+    termios after{};
+    QCOMPARE(::tcgetattr(pty.slave, &after), 0);
+    QCOMPARE(std::memcmp(&before, &after, sizeof before), 0);
+    QCOMPARE(exclusiveFlag(pty.slave), holder == "flag");
+    QCOMPARE(pty.receive(20ms), std::string());
+    // A lock file is its writer's to remove, stale or not.
+    QCOMPARE(std::filesystem::exists(lockFile), holder.contains("lock file"));
+}
+
+QTEST_GUILESS_MAIN(TestPortClaim)
+#include "tst_portclaim.moc"
