@@ -5,6 +5,7 @@
 // The simulated radios of the other presets without a pseudo-terminal: the Kenwood copies,
 // Yaesu's set, Icom's CI-V frames with echo, transceive and collisions, and the line settings a
 // radio hears at.
+#include "catframer.h"
 #include "options.h"
 #include "scriptcommand.h"
 #include "transceiver.h"
@@ -88,6 +89,8 @@ private slots:
     void civLine();
     void hearsOnlyAtItsOwnLineSettings_data();
     void hearsOnlyAtItsOwnLineSettings();
+    void asciiRadioIsClearedAfterTheCivProbe_data();
+    void asciiRadioIsClearedAfterTheCivProbe();
     void transceiveTellsChanges_data();
     void transceiveTellsChanges();
     void collisionsTakeEveryTwentiethAnswer();
@@ -358,6 +361,33 @@ void TestRadioSimSets::collisionsTakeEveryTwentiethAnswer()
     // The collision notice, then the answer cut off by the jammer code.
     QCOMPARE(heard[Transceiver::collisionEvery - 1], QStringLiteral("FE FE E0 94 FC FD"));
     QCOMPARE(heard.last(), QStringLiteral("FE FE E0 94 03 FC FC FC"));
+}
+
+void TestRadioSimSets::asciiRadioIsClearedAfterTheCivProbe_data()
+{
+    QTest::addColumn<QByteArray>("sent"); // what goes on the line, in order
+    QTest::addColumn<QStringList>("replies");
+    const QByteArray civIdRead = QByteArray::fromHex("FEFE00E01900FD");
+    // The search's CI-V look ends with a lone ";": the ASCII radio refuses the mangled command
+    // it made of the frame, and the next ASCII command arrives whole.
+    QTest::newRow("the CI-V look, its \";\", then \"ID;\"")
+        << civIdRead + ";ID;" << QStringList{"?;", "ID020;"};
+    // Without it the frame's bytes would spoil the command after them.
+    QTest::newRow("without the \";\"") << civIdRead + "ID;" << QStringList{"?;"};
+}
+
+void TestRadioSimSets::asciiRadioIsClearedAfterTheCivProbe()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(QStringList, replies);
+    Transceiver radio = radioOf("");
+    CatFramer framer;
+    QStringList heard;
+    for (const std::string& command : framer.feed(sent.toStdString())) {
+        const std::optional<std::string> reply = radio.hear(command);
+        heard << (reply ? QString::fromStdString(*reply) : QStringLiteral("-"));
+    }
+    QCOMPARE(heard, replies);
 }
 
 QTEST_GUILESS_MAIN(TestRadioSimSets)
