@@ -28,21 +28,6 @@ private slots:
     void configureSetsSpeedAndStopBits();
 };
 
-namespace {
-
-bool waitForCount(PosixSerialLine& line, int wanted)
-{
-    const auto giveUp = Clock::now() + 2s;
-    while (line.count() < wanted) {
-        if (Clock::now() > giveUp)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
-} // namespace
-
 void TestLineSettings::configureSetsSpeedAndStopBits_data()
 {
     QTest::addColumn<int>("bitsPerSecond");

@@ -53,21 +53,6 @@ private slots:
     void reopenAndCloseLeakNothing();
 };
 
-namespace {
-
-bool waitForCount(PosixSerialLine& line, int wanted)
-{
-    const auto giveUp = Clock::now() + 2s;
-    while (line.count() < wanted) {
-        if (Clock::now() > giveUp)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
-} // namespace
-
 void TestPosixSerialLine::opensRawAt9600WhateverCameBefore_data()
 {
     QTest::addColumn<bool>("spoilFirst");

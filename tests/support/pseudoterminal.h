@@ -7,6 +7,8 @@
 // A real pseudo-terminal for the serial line's tests: the line opens the slave by its path as it
 // would open the radio's port, and the test holds the master side and plays the radio.
 
+#include "serialline.h"
+
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -18,6 +20,20 @@
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
+
+// Counts until `wanted` characters wait on the line, for at most two seconds: the radio's end
+// writes them at once, the terminal hands them over a moment later.
+inline bool waitForCount(SerialLine& line, int wanted)
+{
+    using namespace std::chrono_literals;
+    const auto giveUp = std::chrono::steady_clock::now() + 2s;
+    while (line.count() < wanted) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
 
 // The slave fd stays open in the test so that its settings can be set and read back.
 struct PseudoTerminal
