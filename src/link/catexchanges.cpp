@@ -39,9 +39,9 @@ bool beginsReply(std::string_view text, const ReplyShape& shape)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool ends = i + 1 >= shape.shortest && i + 1 == text.size() && text[i] == ';';
         const bool fits = i < shape.letters.size() ? text[i] == shape.letters[i]
-                          : ends                ? true
-                          : i + 1 < shape.longest ? isValueCharacter(shape, text[i])
-                                                  : false;
+                          : ends                   ? true
+                          : i + 1 < shape.longest  ? isValueCharacter(shape, text[i])
+                                                   : false;
         if (!fits)
             return false;
     }
@@ -132,8 +132,8 @@ std::optional<std::string> AsciiExchange(SerialLine& line, std::string_view comm
     long counter = 0;
     for (;;) {
         // The answer needs at least this many more characters than the part of it already read.
-        const int wanted = std::max(1, static_cast<int>(shape.shortest) -
-                                           static_cast<int>(received.size()));
+        const int wanted =
+            std::max(1, static_cast<int>(shape.shortest) - static_cast<int>(received.size()));
         // Poll `waitBound` + 1 is the last one taken; a count that first reaches `wanted` on
         // poll `waitBound` or later is a time-out all the same.
         int count = 0;

@@ -68,12 +68,13 @@ std::optional<std::string> AsciiExchange(SerialLine& line, std::string_view comm
 // The last complete answer of this shape in `received`; empty when there is none.
 std::optional<std::string_view> findAnswer(std::string_view received, const ReplyShape& shape);
 
-// One exchange: raise RTS (where the line's settings raise it), discard input, write the command, then poll the receive count until
-// the radio's answer to that command has arrived: the command's two letters, its value up to
-// `minimumCount` characters, ";" last ("FR0;", "FA00014070000;", "MDD;"). A value is digits; the
-// mode's one character may also be a capital letter. Whatever else arrives first (the rest of a
-// late reply to an earlier command, noise, the radio's "?;") is read past and skipped. The wait
-// succeeds only on polls 1 to waitBound - 1 and returns the answer alone.
+// One exchange: raise RTS (where the line's settings raise it), discard input, write the command,
+// then poll the receive count until the radio's answer to that command has arrived: the command's
+// two letters, its value up to `minimumCount` characters, ";" last ("FR0;", "FA00014070000;",
+// "MDD;"). A value is digits; the mode's one character may also be a capital letter. Whatever else
+// arrives first (the rest of a late reply to an earlier command, noise, the radio's "?;") is read
+// past and skipped. The wait succeeds only on polls 1 to waitBound - 1 and returns the answer
+// alone.
 //
 // On a time-out, whatever waits on the line is read (the next exchange would discard it anyway),
 // and `refused`, if given, tells whether "?;" stood anywhere in what the radio sent during the

@@ -128,20 +128,26 @@ CivSet::CivSet(const FoundRadio& radio) : m_radio(radio), m_readsBand(isDualRece
 TickAnswers CivSet::tick(SerialLine& line, const TickListener& answered)
 {
     TickAnswers answers;
+    // Read from the radio, or only the name of its one receiver: that goes to the display, and
+    // counts as heard, only with a frequency the radio did answer.
     answers.vfo = readVfo(line, &answers.refused);
     if (!answers.vfo)
         return answers;
-    if (answered)
+    const bool vfoRead = m_readsBand;
+    if (answered && vfoRead)
         answered(answers);
 
     const auto frequency =
         answerOf(civExchange(line, m_radio.civAddress, civFrequencyRead), &answers.refused);
-    if (!frequency)
+    if (frequency) {
+        if (const auto hertz = civFrequencyHertz(*frequency))
+            answers.frequency = static_cast<double>(*hertz) / hertzPerMegahertz;
+    }
+    if (!answers.frequency) {
+        if (!vfoRead)
+            answers.vfo.reset();
         return answers;
-    if (const auto hertz = civFrequencyHertz(*frequency))
-        answers.frequency = static_cast<double>(*hertz) / hertzPerMegahertz;
-    if (!answers.frequency)
-        return answers;
+    }
     if (answered)
         answered(answers);
 
@@ -153,7 +159,13 @@ std::optional<ReceiveVfo> CivSet::readVfo(SerialLine& line, bool* refused)
 {
     if (m_readsBand) {
         const CivReply reply = civExchange(line, m_radio.civAddress, civBandRead);
+        if (reply.outcome == Outcome::Refused && ++m_bandRefusals < refusalsToGiveUp) {
+            // One NG may be another controller's, or a busy radio's: asked again next tick.
+            *refused = true;
+            return std::nullopt;
+        }
         if (reply.outcome != Outcome::Refused) {
+            m_bandRefusals = 0;
             const auto band = answerOf(reply, refused);
             if (!band || band->empty())
                 return std::nullopt;
@@ -202,10 +214,17 @@ std::optional<bool> CivSet::dataModeOn(SerialLine& line, bool modeChanged, bool*
     const CivReply reply = civExchange(line, m_radio.civAddress, civDataModeRead);
     *refused = false;
     if (reply.outcome == Outcome::Refused) {
+        if (++m_dataModeRefusals < refusalsToGiveUp) {
+            // One NG may be another controller's, or a busy radio's: asked again next tick.
+            *refused = true;
+            m_dataMode.reset();
+            return std::nullopt;
+        }
         // An older radio without data modes: the mode it reports is all there is.
         m_hasDataMode = false;
         return false;
     }
+    m_dataModeRefusals = 0;
     m_dataMode.reset();
     if (reply.outcome != Outcome::Answered || reply.data.empty())
         return std::nullopt;
@@ -218,7 +237,7 @@ std::optional<bool> CivSet::dataModeOn(SerialLine& line, bool modeChanged, bool*
 std::string_view CivSet::unansweredCommand(const TickAnswers& answers) const
 {
     if (!answers.vfo)
-        return "the VFO read";
+        return m_readsBand ? "the VFO read" : "the frequency read";
     if (!answers.frequency)
         return "the frequency read";
     return "the mode read";

@@ -107,4 +107,8 @@ private:
     std::optional<bool> m_dataMode; // as last read; empty until read, or after a read timed out
     std::string m_lastModeAnswer;   // the data of the last "04" answer
     int m_ticksSinceDataRead = 0;
+    // A read the radio refuses this many times in a row is one it does not have: not asked again.
+    static constexpr int refusalsToGiveUp = 2;
+    int m_bandRefusals = 0;
+    int m_dataModeRefusals = 0;
 };

@@ -46,7 +46,7 @@ struct FoundRadio
 {
     CatSet set = CatSet::Kenwood;
     LineSettings line;
-    std::string model;          // "FT-991A", "IC-7300"; empty where the answers name none
+    std::string model;           // "FT-991A", "IC-7300"; empty where the answers name none
     std::uint8_t civAddress = 0; // the CI-V radio's own address
 
     bool operator==(const FoundRadio&) const = default;

@@ -7,13 +7,19 @@
 namespace {
 
 // Reads the frequency and the mode once the VFO is known, as far as the radio answers.
-TickAnswers frequencyAndMode(SerialLine& line, TickAnswers answers, const TickListener& answered)
+// `vfoRead`: the radio answered the VFO; otherwise it is only the one such a radio has, and goes
+// to the display, and counts as heard, only with the frequency.
+TickAnswers frequencyAndMode(SerialLine& line, TickAnswers answers, const TickListener& answered,
+                             bool vfoRead = true)
 {
-    if (answered)
+    if (answered && vfoRead)
         answered(answers);
     answers.frequency = ReadFrequency(line, answers.vfo->frequencyCommand, &answers.refused);
-    if (!answers.frequency)
+    if (!answers.frequency) {
+        if (!vfoRead)
+            answers.vfo.reset();
         return answers;
+    }
     if (answered)
         answered(answers);
     answers.mode = ReadMode(line, &answers.refused);
@@ -33,21 +39,28 @@ TickAnswers exchangeTick(SerialLine& line, const TickListener& answered)
 
 TickAnswers KenwoodSet::tick(SerialLine& line, const TickListener& answered)
 {
+    bool vfoJustRefused = false;
     if (!m_vfoRefused) {
         const TickAnswers answers = exchangeTick(line, answered);
-        m_vfoRefused = m_found && !answers.vfo && answers.refused;
-        if (!m_vfoRefused)
+        m_vfoAnswered = m_vfoAnswered || answers.vfo.has_value();
+        // A radio that has answered "FR;" before and refuses it now is only busy, as a radio
+        // is for a moment after a band change.
+        vfoJustRefused = m_found && !m_vfoAnswered && !answers.vfo && answers.refused;
+        if (!vfoJustRefused)
             return answers;
     }
     TickAnswers answers;
     answers.vfo = ReceiveVfo{"VFO A", "FA;"};
-    return frequencyAndMode(line, answers, answered);
+    answers = frequencyAndMode(line, answers, answered, false);
+    // "FA;" answered where "FR;" was refused: the radio is not busy, it has no "FR;".
+    m_vfoRefused = m_vfoRefused || (vfoJustRefused && answers.frequency.has_value());
+    return answers;
 }
 
 std::string_view KenwoodSet::unansweredCommand(const TickAnswers& answers) const
 {
     if (!answers.vfo)
-        return "FR;";
+        return m_vfoRefused ? "FA;" : "FR;";
     if (!answers.frequency)
         return answers.vfo->frequencyCommand;
     return "MD;";

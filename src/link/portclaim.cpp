@@ -5,13 +5,15 @@
 #include "portclaim.h"
 
 #include <cerrno>
-#include <fstream>
+#include <cstdlib>
 #include <optional>
 #include <system_error>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -42,9 +44,26 @@ bool lockFileHeld(const fs::path& locks, const std::string& device)
     const fs::path node = fs::canonical(device, error);
     if (error)
         return false;
-    std::ifstream file(locks / ("LCK.." + node.filename().string()));
-    long pid = 0;
-    if (!(file >> pid) || pid <= 0)
+    // /run/lock is every user's to write in: what stands there under that name may be a FIFO or
+    // a link to a terminal, whose opening or reading would not return. Only a small regular file
+    // is read.
+    const fs::path lock = locks / ("LCK.." + node.filename().string());
+    const int fd = ::open(lock.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status
+    {
+    };
+    char text[32] = {};
+    ssize_t got = -1;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0)
+        return false;
+    char* end = nullptr;
+    const long pid = std::strtol(text, &end, 10);
+    if (end == text || pid <= 0)
         return false;
     // EPERM: the process is there, another user's.
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;

@@ -127,11 +127,16 @@ bool PosixSerialLine::configure(const LineSettings& wanted)
     termios settings = m_settings;
     if (!usable() || !applyLineSettings(settings, wanted))
         return false;
+    // RTS first: should the speed not take, a radio keyed by RTS must still not transmit.
+    m_lineSettings.raiseRts = wanted.raiseRts;
+    if (!wanted.raiseRts)
+        lowerRts();
     if (m_vmin > 0)
         settings.c_cc[VMIN] = static_cast<cc_t>(m_vmin);
     // After what was written at the old speed has left: a command cut by the change would reach
     // a radio listening at that speed mangled.
-    if (::tcsetattr(m_fd, TCSADRAIN, &settings) != 0) {
+    drainOutput();
+    if (::tcsetattr(m_fd, TCSANOW, &settings) != 0) {
         noteFailure(errno);
         return false;
     }
@@ -141,9 +146,22 @@ bool PosixSerialLine::configure(const LineSettings& wanted)
     // What arrived at the old speed is noise now, and how fast the radio answers is unknown.
     m_answerTimes.clear();
     discardInput();
-    if (!wanted.raiseRts)
-        lowerRts();
     return true;
+}
+
+void PosixSerialLine::drainOutput()
+{
+    // Bounded as a write is: a device that has stopped taking characters (a hung adapter) must
+    // not hold the poller, and with it the window's Exit, for ever, as tcdrain() would.
+    const auto deadline = Clock::now() + writeLimit;
+    int waiting = 0;
+    while (usable() && ::ioctl(m_fd, TIOCOUTQ, &waiting) == 0 && waiting > 0) {
+        if (Clock::now() >= deadline) {
+            ::tcflush(m_fd, TCOFLUSH);
+            return;
+        }
+        sleepOnDevice(0, std::min(deadline, Clock::now() + shortReplyPause));
+    }
 }
 
 void PosixSerialLine::lowerRts()

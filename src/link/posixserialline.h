@@ -116,6 +116,8 @@ private:
     bool sleepOnDevice(short events, Clock::time_point deadline);
     void setMinimumCharacters(int minimumCount);
     void lowerRts();
+    // Waits, a little at most, until what was written has left the port.
+    void drainOutput();
     // The body of awaitPoll: one sleep at most, as far as the state of the reply asks.
     long nextPoll(long next, long last, int minimumCount);
     long sleepToExpectedReply(long next, long last);
@@ -140,9 +142,9 @@ private:
     termios m_settings{}; // as the terminal was set up at open, VMIN aside
     int m_vmin = -1;      // VMIN the terminal was last given; -1 when unknown
     bool m_rtsRaised = false;
-    LineSettings m_lineSettings;                      // speed, stop bits, RTS
+    LineSettings m_lineSettings;                              // speed, stop bits, RTS
     std::chrono::nanoseconds m_characterTime = characterTime; // at that speed
-    std::vector<AnswerTime> m_answerTimes; // of this device, oldest first
+    std::vector<AnswerTime> m_answerTimes;                    // of this device, oldest first
 
     // Characters read from the device and not yet handed over: the receive buffer is these
     // followed by what the device still holds.

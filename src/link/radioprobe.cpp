@@ -15,8 +15,9 @@ namespace {
 // and Kenwood's at 4800 ask for them.
 constexpr int probeStopBits = 2;
 
-// "ID" and up to four digits; some radios answer a shorter form.
-constexpr ReplyShape idShape{"ID", 3, 7};
+// "ID" and one to four digits; some radios answer a shorter form. "ID;" alone is no answer but
+// the command itself, come back from a line that echoes.
+constexpr ReplyShape idShape{"ID", 4, 7};
 // "FA" and eight, nine or eleven digits.
 constexpr ReplyShape frequencyShape{"FA", 11, 14};
 constexpr std::size_t kenwoodDigits = 11;

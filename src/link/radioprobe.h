@@ -7,6 +7,7 @@
 #include "commandset.h"
 #include "serialline.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>

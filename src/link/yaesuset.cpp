@@ -72,18 +72,24 @@ TickAnswers YaesuSet::tick(SerialLine& line, const TickListener& answered)
         vfoJustRefused = !answers.vfo;
     }
     // A radio without "VS;": its working VFO is the one "FA;" reads. Its refusal ends nothing.
-    if (!answers.vfo) {
+    // That VFO is no answer of the radio's: it goes to the display, and counts as heard, only
+    // with the frequency.
+    const bool vfoAssumed = !answers.vfo;
+    if (vfoAssumed) {
         answers.vfo = vfoA;
         answers.refused = false;
     }
-    if (answered)
+    if (answered && !vfoAssumed)
         answered(answers);
 
     answers.frequency = readFrequency(line, answers.vfo->frequencyCommand, &answers.refused);
     // "FA;" answered where "VS;" was refused: the radio is not busy, it has no "VS;".
     m_vfoRefused = m_vfoRefused || (vfoJustRefused && answers.frequency.has_value());
-    if (!answers.frequency)
+    if (!answers.frequency) {
+        if (vfoAssumed)
+            answers.vfo.reset();
         return answers;
+    }
     if (answered)
         answered(answers);
 
@@ -95,7 +101,7 @@ TickAnswers YaesuSet::tick(SerialLine& line, const TickListener& answered)
 std::string_view YaesuSet::unansweredCommand(const TickAnswers& answers) const
 {
     if (!answers.vfo)
-        return vfoCommand;
+        return m_vfoRefused ? std::string_view("FA;") : vfoCommand;
     if (!answers.frequency)
         return answers.vfo->frequencyCommand;
     return modeCommand;

@@ -29,6 +29,10 @@ void HearingWatch::portOpened(Clock::time_point now, WallClock::time_point wallN
 
 bool HearingWatch::searching()
 {
+    // A device that answered nothing at any speed stays told so through the later rounds, so
+    // the operator's message does not come and go with each of them.
+    if (m_noSpeed)
+        return false;
     const RadioHearing before = m_hearing;
     m_hearing.state = RadioHearing::State::Searching;
     m_hearing.command = {};

@@ -40,15 +40,20 @@ public:
     // The round that just ended heard nothing at any speed.
     bool heardNothing() const { return m_roundsEnded > 0 && !m_answeredAt; }
     // Nothing more is looked for on this device: it answered.
-    void heard() { m_heard = true; m_steps.clear(); m_next = 0; }
+    void heard()
+    {
+        m_heard = true;
+        m_steps.clear();
+        m_next = 0;
+    }
 
 private:
     std::vector<ProbeStep> m_steps;
     std::size_t m_next = 0;
     bool m_answeredThisRound = false;
     bool m_raisedRtsAdded = false;
-    bool m_heard = false;              // since the device opened
-    int m_roundsEnded = 0;             // since the device opened
-    std::optional<int> m_answeredAt;   // the speed at which something last answered
+    bool m_heard = false;            // since the device opened
+    int m_roundsEnded = 0;           // since the device opened
+    std::optional<int> m_answeredAt; // the speed at which something last answered
     Clock::time_point m_nextRound{};
 };

@@ -2,6 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-2.0-or-later
 
+#include "civscript.h"
 #include "civset.h"
 #include "radioprobe.h"
 #include "scriptedline.h"
@@ -41,83 +42,6 @@ private slots:
     void noiseKeepsTheReaderBounded();
 };
 
-namespace {
-
-// What the radio sends during the wait after one command: the bytes, and the poll they arrive on.
-using Piece = std::pair<long, std::string>;
-
-constexpr std::uint8_t ic7300 = 0x94;
-constexpr std::uint8_t ic7610 = 0x98;
-
-std::string frame(const std::string& body)
-{
-    return "\xFE\xFE"s + body + "\xFD"s;
-}
-
-// The radio's answer to the display: `body` is the command byte and what follows it.
-std::string answer(const std::string& body, std::uint8_t from = ic7300)
-{
-    return frame("\xE0"s + static_cast<char>(from) + body);
-}
-
-// A frame the display sends to `radio`, as the line logs it and as a single-wire jack echoes it.
-std::string sent(const std::string& body, std::uint8_t radio = ic7300)
-{
-    return frame(static_cast<char>(radio) + "\xE0"s + body);
-}
-
-const std::string frequencyRead = sent("\x03");
-const std::string modeRead = sent("\x04");
-const std::string dataModeRead = sent("\x1A\x06");
-const std::string ng = "\xFA";
-
-std::string at14074From(std::uint8_t radio)
-{
-    return answer("\x03\x00\x40\x07\x14\x00"s, radio);
-}
-const std::string at14074 = at14074From(ic7300);
-// What the radio sends on its own when the operator tunes to 7.074 MHz.
-const std::string transceive7074 = frame("\x00\x94\x00\x00\x40\x07\x07\x00"s);
-
-FoundRadio civRadio(std::uint8_t address, std::string model = {})
-{
-    return FoundRadio{CatSet::Civ, {19200, 1, false}, std::move(model), address};
-}
-
-QString text(std::string_view view)
-{
-    return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
-}
-
-const QString timedOut = QStringLiteral("<time-out>");
-const QString refusal = QStringLiteral("<refused>");
-
-// How far a tick got, for the tables: "VFO 14.074000 USB-D/not cw", and, for a tick that `ended`,
-// where it ended: a time-out or a refusal.
-QString describe(const TickAnswers& answers, bool ended = true)
-{
-    QStringList parts;
-    if (answers.vfo)
-        parts << text(answers.vfo->vfoText);
-    if (answers.frequency)
-        parts << QString::number(*answers.frequency, 'f', 6);
-    if (answers.mode)
-        parts << text(answers.mode->modeText) + "/" + text(answers.mode->modeClass);
-    if (!answers.mode && ended)
-        parts << (answers.refused ? refusal : timedOut);
-    return parts.join(' ');
-}
-
-// Scripts one answer for each command to come, in order; an empty one leaves that command
-// unanswered.
-void script(ScriptedLine& line, const std::vector<std::string>& answers)
-{
-    for (const std::string& bytes : answers)
-        bytes.empty() ? line.stayQuiet() : line.answer(bytes);
-}
-
-} // namespace
-
 void TestCivSet::frames_data()
 {
     QTest::addColumn<std::vector<Piece>>("pieces"); // during the frequency read's wait
@@ -127,8 +51,9 @@ void TestCivSet::frames_data()
         QTest::newRow(name) << std::move(pieces) << result;
     };
     const QString read = "VFO 14.074000 " + timedOut; // the mode read that follows stays unanswered
-    const QString noValue = "VFO " + timedOut;
-    const QString refused = "VFO " + refusal;
+    // The one receiver's name is no answer of the radio's: it goes with the frequency alone.
+    const QString noValue = timedOut;
+    const QString refused = refusal;
     const std::string other7074 = answer("\x03\x00\x40\x07\x07\x00"s, 0x96);
 
     row("answer", {{1, at14074}}, read);
@@ -247,7 +172,6 @@ void TestCivSet::modes_data()
     row("LSB-D2", "\x00\x01"s, answer("\x1A\x06\x02\x01"s), "LSB-D/not cw");
     row("FM-D3", "\x05\x01"s, answer("\x1A\x06\x03\x01"s), "FM-D/not cw");
     row("AM-D1, no filter byte", "\x02\x01"s, answer("\x1A\x06\x01"s), "AM-D/not cw");
-    row("no data modes", "\x01\x01"s, answer(ng), "USB/not cw");
 }
 
 void TestCivSet::modes()
@@ -338,7 +262,6 @@ void TestCivSet::vfo_data()
     band("IC-7851 on MAIN", 0x8E, "IC-7851", "\x07\xD2\x00"s, "MAIN 14.074000 CW/CW");
     band("IC-9700 at another address", 0x5A, "IC-9700", "\x07\xD2\x00"s, "MAIN 14.074000 CW/CW");
     band("IC-7610 on neither", 0x98, "IC-7610", "\x07\xD2\x02"s, timedOut);
-    band("IC-7610 refuses", 0x98, "IC-7610", ng, "VFO 14.074000 CW/CW");
     const auto single = [](const char* name, int address, const char* model) {
         QTest::newRow(name) << address << model << ""s
                             << "VFO 14.074000 CW/CW";
@@ -385,24 +308,23 @@ void TestCivSet::tickEnds_data()
         QTest::newRow(name) << address << std::move(answers) << shown << unanswered << heard;
     };
     const std::string usb = answer("\x04\x01\x01");
-    const QStringList vfoOnly{"VFO"};
-    const QStringList both{"VFO", "VFO 14.074000"};
-    const QString frequencyTimedOut = "VFO " + timedOut;
+    const QStringList both{"VFO 14.074000"};
+    const QString frequencyTimedOut = timedOut;
     const QString modeTimedOut = "VFO 14.074000 " + timedOut;
 
     row("all answered", 0x94, {at14074, usb, answer("\x1A\x06\x01\x01"s)},
         "VFO 14.074000 USB-D/not cw", "the mode read", both);
-    row("frequency unanswered", 0x94, {""}, frequencyTimedOut, "the frequency read", vfoOnly);
-    row("frequency refused", 0x94, {answer(ng)}, "VFO " + refusal, "the frequency read", vfoOnly);
+    row("frequency unanswered", 0x94, {""}, frequencyTimedOut, "the frequency read", {});
+    row("frequency refused", 0x94, {answer(ng)}, refusal, "the frequency read", {});
     row("frequency not in BCD", 0x94, {answer("\x03\x00\x40\x07\x1B\x00"s)}, frequencyTimedOut,
-        "the frequency read", vfoOnly);
+        "the frequency read", {});
     row("mode unanswered", 0x94, {at14074, ""}, modeTimedOut, "the mode read", both);
     row("mode refused", 0x94, {at14074, answer(ng)}, "VFO 14.074000 " + refusal, "the mode read",
         both);
     row("data mode unanswered", 0x94, {at14074, usb, ""}, modeTimedOut, "the mode read", both);
     row("band unanswered", 0x98, {""}, timedOut, "the VFO read", {});
-    row("band refused, then nothing", 0x98, {answer(ng, ic7610), answer(ng, ic7610)},
-        "VFO " + refusal, "the frequency read", vfoOnly);
+    row("band refused once: busy, or another controller's NG", 0x98, {answer(ng, ic7610)}, refusal,
+        "the VFO read", {});
 }
 
 void TestCivSet::tickEnds()

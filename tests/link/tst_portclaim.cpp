@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -122,6 +123,9 @@ void TestPortClaim::portHeldElsewhereIsLeftAsItWas_data()
     QTest::newRow("another program's exclusive flag") << "flag" << EBUSY;
     QTest::newRow("UUCP lock file of a running program") << "lock file" << EBUSY;
     QTest::newRow("UUCP lock file of a program gone: stale") << "stale lock file" << 0;
+    // Anyone may write in the lock folder: a FIFO there under the lock's name is read by nobody
+    // and must not hold the display.
+    QTest::newRow("a FIFO where the lock file would be") << "FIFO lock file" << 0;
 }
 
 void TestPortClaim::portHeldElsewhereIsLeftAsItWas()
@@ -141,6 +145,8 @@ void TestPortClaim::portHeldElsewhereIsLeftAsItWas()
         QVERIFY(writeLockFile(lockFile, ::getpid()));
     else if (holder == "stale lock file")
         QVERIFY(writeLockFile(lockFile, goneProcess()));
+    else if (holder == "FIFO lock file")
+        QCOMPARE(::mkfifo(lockFile.c_str(), 0644), 0);
     QVERIFY(pty.spoilSettings());
     termios before{};
     QCOMPARE(::tcgetattr(pty.slave, &before), 0);

@@ -213,7 +213,7 @@ void TestYaesuSet::vfoRefusal_data()
                            << QStringList{"VS;", "FA;", "MD0;", "FA;", "MD0;"};
     QTest::newRow("no VS, silent later")
         << QStringList{"?;", "FA014074000;", "MD02;", "-", "FA014074000;", "MD02;"}
-        << QStringList{"VFO A, 14.074000, USB/not cw", "VFO A, time-out at FA;",
+        << QStringList{"VFO A, 14.074000, USB/not cw", "time-out at FA;",
                        "VFO A, 14.074000, USB/not cw"}
         << QStringList{"VS;", "FA;", "MD0;", "FA;", "FA;", "MD0;"};
     // A radio that answered "VS;" and refuses it now is busy after a band change, not without
@@ -226,7 +226,7 @@ void TestYaesuSet::vfoRefusal_data()
     // Busy from the first tick: it refuses "FA;" too, so "VS;" is not given up.
     QTest::newRow("busy at the first tick")
         << QStringList{"?;", "?;", "VS1;", "FB007074000;", "MD0C;"}
-        << QStringList{"VFO A, time-out at FA; refused", "VFO B, 7.074000, DATA-U/not cw"}
+        << QStringList{"time-out at VS; refused", "VFO B, 7.074000, DATA-U/not cw"}
         << QStringList{"VS;", "FA;", "VS;", "FB;", "MD0;"};
     QTest::newRow("silent at first, then no VS")
         << QStringList{"-", "?;", "FA014074000;", "MD02;", "FA014074000;", "MD02;"}
@@ -262,9 +262,9 @@ void TestYaesuSet::answeredSeesEachExchange_data()
     QTest::newRow("whole tick") << QStringList{"VS1;", "FB007074000;", "MD0C;"}
                                 << QStringList{"VFO B, time-out at FB;",
                                                "VFO B, 7.074000, time-out at MD0;"};
+    // "VFO A" is no answer of the radio's there: it goes over with the frequency alone.
     QTest::newRow("VS refused") << QStringList{"?;", "FA014074000;", "-"}
-                                << QStringList{"VFO A, time-out at FA;",
-                                               "VFO A, 14.074000, time-out at MD0;"};
+                                << QStringList{"VFO A, 14.074000, time-out at MD0;"};
     QTest::newRow("no frequency") << QStringList{"VS0;", "-"}
                                   << QStringList{"VFO A, time-out at FA;"};
     QTest::newRow("no VFO") << QStringList{"-"} << QStringList{};

@@ -215,6 +215,8 @@ private slots:
     void foundSpeedIsTriedFirstWhenTheRadioComesBack();
     void silentDeviceCostsNoMoreThanTheTick();
     void busyRadioDoesNotRestartTheSearch();
+    void busyRadioKeepsItsVfoRead();
+    void radioWithoutVfoReadFallsSilent();
     void searchSendsToNoOtherDevice();
 };
 
@@ -362,6 +364,37 @@ void TestRadioSearch::busyRadioDoesNotRestartTheSearch()
     // Told as a refusal for the moment, then as answering again.
     QVERIFY2(fixture.recorder.events().contains("heard refusing FA; FT-991A at 38400"),
              qPrintable(fixture.recorder.events().join(" | ")));
+}
+
+void TestRadioSearch::busyRadioKeepsItsVfoRead()
+{
+    // A Kenwood radio found at 115200 answers "?;" to everything for a moment after a band
+    // change: its "FR;" is not given up, or VFO B would be read as VFO A for the rest of the run.
+    Fixture fixture;
+    fixture.plug("radio", Radio{CatSet::Kenwood, 115200, "023", false, false, false});
+    QVERIFY(fixture.runUntilShown(3s));
+    fixture.station.at("radio").radio->busy = true;
+    fixture.runFor(300ms);
+    fixture.station.at("radio").radio->busy = false;
+    fixture.station.at("radio").heard.clear();
+    fixture.runFor(1s);
+    const std::vector<std::string>& heard = fixture.station.at("radio").heard;
+    QVERIFY(std::count(heard.begin(), heard.end(), std::string("115200 1 FR;")) >= 5);
+}
+
+void TestRadioSearch::radioWithoutVfoReadFallsSilent()
+{
+    // An FT-991A has no "VS;": "VFO A" is the display's word, not the radio's, and a radio that
+    // stops answering is told silent, not as one that answers its VFO and leaves "FA;" open.
+    Fixture fixture;
+    fixture.plug("radio", Radio{CatSet::Yaesu, 38400, "0670", false, true, false});
+    QVERIFY(fixture.runUntilShown(3s));
+    fixture.recorder.clear();
+    fixture.station.at("radio").radio->speed = 0; // off, its USB chip still powered
+    fixture.runFor(2s);
+    QVERIFY2(fixture.recorder.events().contains("heard silent FT-991A at 38400"),
+             qPrintable(fixture.recorder.events().join(" | ")));
+    QVERIFY(fixture.recorder.handedOver().empty());
 }
 
 void TestRadioSearch::searchSendsToNoOtherDevice()
