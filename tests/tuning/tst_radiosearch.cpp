@@ -340,7 +340,9 @@ void TestRadioSearch::silentDeviceCostsNoMoreThanTheTick()
     // the last: a dozen rounds a minute at the most.
     const auto rounds = std::count(heard.begin(), heard.end(), std::string("38400 2 ID;"));
     QVERIFY2(rounds >= 4 && rounds <= 12, qPrintable(QString::number(rounds)));
-    QVERIFY(fixture.recorder.events().contains("heard no-speed"));
+    // Told once, and not again with every later round, so the message does not come and go.
+    QCOMPARE(fixture.recorder.events().filter("heard").size(), 2);
+    QCOMPARE(fixture.recorder.events().filter("heard").back(), QString("heard no-speed"));
     // Between rounds the device is polled as at first sight, for a radio switched on at 9600.
     QVERIFY(std::count(heard.begin(), heard.end(), std::string("rts 9600 1 FR;")) > 20);
 }
