@@ -128,31 +128,23 @@ CivSet::CivSet(const FoundRadio& radio) : m_radio(radio), m_readsBand(isDualRece
 TickAnswers CivSet::tick(SerialLine& line, const TickListener& answered)
 {
     TickAnswers answers;
-    // Read from the radio, or only the name of its one receiver: that goes to the display, and
-    // counts as heard, only with a frequency the radio did answer.
+    // Read from the radio, or only the name of its one receiver.
     answers.vfo = readVfo(line, &answers.refused);
     if (!answers.vfo)
         return answers;
-    const bool vfoRead = m_readsBand;
-    if (answered && vfoRead)
-        answered(answers);
-
-    const auto frequency =
-        answerOf(civExchange(line, m_radio.civAddress, civFrequencyRead), &answers.refused);
-    if (frequency) {
-        if (const auto hertz = civFrequencyHertz(*frequency))
-            answers.frequency = static_cast<double>(*hertz) / hertzPerMegahertz;
-    }
-    if (!answers.frequency) {
-        if (!vfoRead)
-            answers.vfo.reset();
-        return answers;
-    }
-    if (answered)
-        answered(answers);
-
-    answers.mode = readMode(line, &answers.refused);
-    return answers;
+    return finishTick(
+        answers, m_readsBand, answered,
+        [&](bool* refused) -> std::optional<double> {
+            const auto frequency =
+                answerOf(civExchange(line, m_radio.civAddress, civFrequencyRead), refused);
+            if (!frequency)
+                return std::nullopt;
+            const auto hertz = civFrequencyHertz(*frequency);
+            if (!hertz)
+                return std::nullopt;
+            return static_cast<double>(*hertz) / hertzPerMegahertz;
+        },
+        [&](bool* refused) { return readMode(line, refused); });
 }
 
 std::optional<ReceiveVfo> CivSet::readVfo(SerialLine& line, bool* refused)

@@ -34,6 +34,29 @@ public:
     virtual std::string_view unansweredCommand(const TickAnswers& answers) const = 0;
 };
 
+// The rest of a tick once the VFO is known, as every set runs it: the VFO handed over where the
+// radio answered it, the frequency read, then handed over, then the mode read, ending at the first
+// exchange unanswered. A VFO the radio did not answer (the only one a radio without a VFO read
+// has) is no answer of the radio's: it goes over, and counts as heard, only with the frequency.
+// `readFrequency` and `readMode` take the tick's refusal flag.
+template <typename ReadFrequency, typename ReadMode>
+TickAnswers finishTick(TickAnswers answers, bool vfoRead, const TickListener& answered,
+                       ReadFrequency readFrequency, ReadMode readMode)
+{
+    if (answered && vfoRead)
+        answered(answers);
+    answers.frequency = readFrequency(&answers.refused);
+    if (!answers.frequency) {
+        if (!vfoRead)
+            answers.vfo.reset();
+        return answers;
+    }
+    if (answered)
+        answered(answers);
+    answers.mode = readMode(&answers.refused);
+    return answers;
+}
+
 // The command sets radios are found speaking.
 enum class CatSet {
     Kenwood, // ASCII, FA and FB with eleven digits: Kenwood, Elecraft and the radios that copy them

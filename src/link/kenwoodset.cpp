@@ -7,23 +7,14 @@
 namespace {
 
 // Reads the frequency and the mode once the VFO is known, as far as the radio answers.
-// `vfoRead`: the radio answered the VFO; otherwise it is only the one such a radio has, and goes
-// to the display, and counts as heard, only with the frequency.
 TickAnswers frequencyAndMode(SerialLine& line, TickAnswers answers, const TickListener& answered,
                              bool vfoRead = true)
 {
-    if (answered && vfoRead)
-        answered(answers);
-    answers.frequency = ReadFrequency(line, answers.vfo->frequencyCommand, &answers.refused);
-    if (!answers.frequency) {
-        if (!vfoRead)
-            answers.vfo.reset();
-        return answers;
-    }
-    if (answered)
-        answered(answers);
-    answers.mode = ReadMode(line, &answers.refused);
-    return answers;
+    const std::string_view frequencyCommand = answers.vfo->frequencyCommand;
+    return finishTick(
+        answers, vfoRead, answered,
+        [&](bool* refused) { return ReadFrequency(line, frequencyCommand, refused); },
+        [&](bool* refused) { return ReadMode(line, refused); });
 }
 
 } // namespace

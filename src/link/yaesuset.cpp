@@ -72,29 +72,22 @@ TickAnswers YaesuSet::tick(SerialLine& line, const TickListener& answered)
         vfoJustRefused = !answers.vfo;
     }
     // A radio without "VS;": its working VFO is the one "FA;" reads. Its refusal ends nothing.
-    // That VFO is no answer of the radio's: it goes to the display, and counts as heard, only
-    // with the frequency.
     const bool vfoAssumed = !answers.vfo;
     if (vfoAssumed) {
         answers.vfo = vfoA;
         answers.refused = false;
     }
-    if (answered && !vfoAssumed)
-        answered(answers);
-
-    answers.frequency = readFrequency(line, answers.vfo->frequencyCommand, &answers.refused);
+    const std::string_view frequencyCommand = answers.vfo->frequencyCommand;
+    answers = finishTick(
+        answers, !vfoAssumed, answered,
+        [&](bool* refused) { return readFrequency(line, frequencyCommand, refused); },
+        [&](bool* refused) -> std::optional<ModeReading> {
+            if (const auto reply = AsciiExchange(line, modeCommand, modeShape, refused))
+                return modeOf((*reply)[modeCodeAt]);
+            return std::nullopt;
+        });
     // "FA;" answered where "VS;" was refused: the radio is not busy, it has no "VS;".
     m_vfoRefused = m_vfoRefused || (vfoJustRefused && answers.frequency.has_value());
-    if (!answers.frequency) {
-        if (vfoAssumed)
-            answers.vfo.reset();
-        return answers;
-    }
-    if (answered)
-        answered(answers);
-
-    if (const auto reply = AsciiExchange(line, modeCommand, modeShape, &answers.refused))
-        answers.mode = modeOf((*reply)[modeCodeAt]);
     return answers;
 }
 
