@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "scriptedline.h"
+#include "tickwords.h"
 #include "yaesuset.h"
 
 #include <QTest>
@@ -29,11 +30,6 @@ private slots:
 
 namespace {
 
-QString text(std::string_view view)
-{
-    return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
-}
-
 // Scripts one reply per command in turn; "-" stays quiet.
 void script(ScriptedLine& line, const QStringList& replies)
 {
@@ -49,13 +45,7 @@ void script(ScriptedLine& line, const QStringList& replies)
 // unanswered: "VFO A, time-out at FA; refused".
 QString heard(const TickAnswers& answers, const CommandSet& set)
 {
-    QStringList parts;
-    if (answers.vfo)
-        parts << text(answers.vfo->vfoText);
-    if (answers.frequency)
-        parts << QString::number(*answers.frequency, 'f', 6);
-    if (answers.mode)
-        parts << text(answers.mode->modeText) + "/" + text(answers.mode->modeClass);
+    QStringList parts = tickWords(answers);
     if (!answers.mode) {
         parts << "time-out at " + text(set.unansweredCommand(answers)) +
                      (answers.refused ? " refused" : "");

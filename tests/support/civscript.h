@@ -10,6 +10,7 @@
 #include "commandset.h"
 #include "scriptedline.h"
 #include "tickanswers.h"
+#include "tickwords.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,11 +64,6 @@ inline FoundRadio civRadio(std::uint8_t address, std::string model = {})
     return FoundRadio{CatSet::Civ, {19200, 1, false}, std::move(model), address};
 }
 
-inline QString text(std::string_view view)
-{
-    return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
-}
-
 inline const QString timedOut = QStringLiteral("<time-out>");
 inline const QString refusal = QStringLiteral("<refused>");
 
@@ -75,13 +71,7 @@ inline const QString refusal = QStringLiteral("<refused>");
 // where it ended: a time-out or a refusal.
 inline QString describe(const TickAnswers& answers, bool ended = true)
 {
-    QStringList parts;
-    if (answers.vfo)
-        parts << text(answers.vfo->vfoText);
-    if (answers.frequency)
-        parts << QString::number(*answers.frequency, 'f', 6);
-    if (answers.mode)
-        parts << text(answers.mode->modeText) + "/" + text(answers.mode->modeClass);
+    QStringList parts = tickWords(answers);
     if (!answers.mode && ended)
         parts << (answers.refused ? refusal : timedOut);
     return parts.join(' ');
