@@ -8,6 +8,7 @@
 #include "bandplannotes.h"
 #include "cputime.h"
 #include "dialwindow.h"
+#include "emulation.h"
 #include "radiosimprocess.h"
 #include "rundisplay.h"
 
@@ -421,7 +422,7 @@ void TestEndToEnd::endingSignalReleasesThePort()
     display.setProcessChannelMode(QProcess::ForwardedChannels);
     display.start(DISPLAY_ON_LINK_PATH, {link});
     QVERIFY(display.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(held(), followLimitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(held(), allowanceMs(followLimitMs));
     QTest::qWait(300); // a few ticks, so that one is most likely waiting for the radio
 
     QCOMPARE(::kill(pid_t(display.processId()), signal), 0);

@@ -7,6 +7,7 @@
 // a pseudo-terminal linked into it. The other devices (a keyer, a GPS) are pseudo-terminals of
 // the test's own, whose far end it reads to see every byte the display sent them.
 #include "dialwindow.h"
+#include "emulation.h"
 #include "radiosimprocess.h"
 #include "rundisplay.h"
 
@@ -307,6 +308,8 @@ void TestPortOne::radioIsFoundPastWhatIsAhead()
     QFETCH(QString, ahead);
     QFETCH(QString, radio);
     QFETCH(int, error);
+    if (ahead == "flagged" && exclusiveFlagHiddenByEmulator())
+        QSKIP("under emulation: the emulator hides another program's exclusive flag");
 
     const QString entry = path(keyerAhead);
     std::unique_ptr<OtherDevice> device;

@@ -6,6 +6,7 @@
 // the ways programs mark a port theirs, and the display's own hold, which keeps others out and is
 // given back as it was taken.
 #include "catexchanges.h"
+#include "emulation.h"
 #include "posixserialline.h"
 #include "pseudoterminal.h"
 
@@ -132,6 +133,9 @@ void TestPortClaim::portHeldElsewhereIsLeftAsItWas()
 {
     QFETCH(QString, holder);
     QFETCH(int, error);
+    const bool flagHidden = exclusiveFlagHiddenByEmulator();
+    if (flagHidden && holder == "flag")
+        QSKIP("under emulation: the emulator hides another program's exclusive flag");
     PseudoTerminal pty;
     QTemporaryDir locks;
     QVERIFY(locks.isValid());
@@ -156,7 +160,7 @@ void TestPortClaim::portHeldElsewhereIsLeftAsItWas()
     const auto failure = line.open();
     QCOMPARE(failure ? failure->error : 0, error);
     if (!failure) {
-        QVERIFY(exclusiveFlag(pty.slave));
+        QVERIFY(flagHidden || exclusiveFlag(pty.slave));
         line.write("FA;");
         QCOMPARE(pty.receive(), std::string("FA;"));
         line.close();
@@ -166,10 +170,12 @@ void TestPortClaim::portHeldElsewhereIsLeftAsItWas()
     termios after{};
     QCOMPARE(::tcgetattr(pty.slave, &after), 0);
     QCOMPARE(std::memcmp(&before, &after, sizeof before), 0);
-    QCOMPARE(exclusiveFlag(pty.slave), holder == "flag");
     QCOMPARE(pty.receive(20ms), std::string());
     // A lock file is its writer's to remove, stale or not.
     QCOMPARE(std::filesystem::exists(lockFile), holder.contains("lock file"));
+    if (flagHidden)
+        QSKIP("under emulation: the emulator hides the flag the display set and cleared");
+    QCOMPARE(exclusiveFlag(pty.slave), holder == "flag");
 }
 
 QTEST_GUILESS_MAIN(TestPortClaim)

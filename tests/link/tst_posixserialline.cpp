@@ -4,6 +4,7 @@
 
 #include "catexchanges.h"
 #include "cputime.h"
+#include "emulation.h"
 #include "posixserialline.h"
 #include "pseudoterminal.h"
 
@@ -267,6 +268,9 @@ void TestPosixSerialLine::steadyRadioCostsOneWakeUpPerExchange()
         if (i >= learning)
             sleeps += sleepsOfThisThread() - before;
     }
+    // The thread's sleeps, as the kernel counts them, take in the emulator's own waits for its
+    // locks beside the line's.
+    SKIP_UNDER_EMULATION("the kernel counts the emulator's own sleeps among the line's");
     // One sleep each; a few more where the radio's thread was late on a loaded machine. Waking
     // at the first character as well would make two each.
     const double perExchange = double(sleeps) / (exchanges - learning);

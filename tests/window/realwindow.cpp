@@ -5,6 +5,7 @@
 // Runs the display in a real window on an X server (the test runs it under Xvfb) against a
 // silent radio on a pseudo-terminal: the window must map with its title and client size, and
 // Exit must end the program with status 0.
+#include "emulation.h"
 #include "rundisplay.h"
 
 #include <QApplication>
@@ -64,7 +65,7 @@ int main(int argc, char* argv[])
                       return window.portSummary().contains(
                           QLatin1String(", waiting for the radio"));
                   },
-                  5000),
+                  allowanceMs(5000)),
               "port opened");
         QTest::qWait(350); // a few silent ticks
         QTest::mouseClick(window.findChild<QPushButton*>("Command1"), Qt::LeftButton);
