@@ -258,7 +258,10 @@ void TestCatExchanges::replies_data()
     mode("mode small letter, a code outside the table", "MDd;", "", "");
     mode("mode space, a code outside the table", "MD ;", "", "");
     timeOut("mode control character", "mode", "MD\r;");
-    timeOut("mode byte above ASCII", "mode", "MD\xe9;");
+    // The one byte E9, written as the UTF-8 of its Latin-1 letter: where a plain char is
+    // signed (amd64) it is below " ", where it is unsigned (arm64) above "~", and a check on one
+    // side only lets it through on the other machine.
+    timeOut("mode byte above ASCII", "mode", "MD\xc3\xa9;");
     timeOut("mode none", "mode", "MD;");
     timeOut("mode two characters", "mode", "MDD0;");
     timeOut("letter in a frequency", "frequency", "FA0001407000D;");
@@ -275,7 +278,7 @@ void TestCatExchanges::replies()
     QFETCH(double, megahertz);
 
     ScriptedLine line;
-    line.answer(reply.toStdString());
+    line.answer(reply.toLatin1().toStdString()); // a character to a byte
     if (exchange == "vfo") {
         const auto result = ReadReceiveVfo(line);
         QCOMPARE(!result, timesOut);

@@ -59,11 +59,16 @@ int main(int argc, char* argv[])
         check(window.windowHandle()->title() == QLatin1String("Transceiver Frequency Display"),
               "title");
         check(window.windowHandle()->geometry().size() == QSize(736, 463), "client size 736 x 463");
-        // The polling thread opens the port; the window hears of it.
+        // The polling thread opens the port; the window hears of it. Under an emulator the
+        // window takes seconds to appear, and the silent radio's search for its speed may
+        // have begun, or ended, by then: the port is open all the same.
         check(QTest::qWaitFor(
                   [&window] {
-                      return window.portSummary().contains(
-                          QLatin1String(", waiting for the radio"));
+                      const QString summary = window.portSummary();
+                      return summary.contains(QLatin1String(", waiting for the radio")) ||
+                             (underEmulation() &&
+                              (summary.contains(QLatin1String(", looking for the radio's speed")) ||
+                               summary.contains(QLatin1String(", no answer at any speed"))));
                   },
                   allowanceMs(5000)),
               "port opened");
