@@ -58,6 +58,24 @@ QString severalDevicesHint(const QString& device)
         .arg(device);
 }
 
+// The program another has the port open with: "wsjtx (process 4242)".
+QString userText(const DeviceUser& user)
+{
+    if (!user.known())
+        return PortStatus::tr("another program");
+    return PortStatus::tr("%1 (process %2)")
+        .arg(QString::fromLocal8Bit(user.program))
+        .arg(user.pid);
+}
+
+// Why a device is not port 1, after its name: "in use by wsjtx (process 4242)", or the error.
+QString reasonText(const OpenFailure& failure)
+{
+    if (failure.error == EBUSY && failure.user)
+        return PortStatus::tr("in use by %1").arg(userText(*failure.user));
+    return errorText(failure.error);
+}
+
 // The tooltip names this many entries passed over, and counts the rest.
 constexpr qsizetype passedOverNamed = 3;
 
@@ -111,7 +129,16 @@ QString PortStatus::openFailureMessage(const OpenFailure& failure, bool waitedFo
         text += tr("\n\n%1 is not a serial port.").arg(device);
         break;
     case EBUSY:
-        text += tr("\n\nAnother program may be holding the port.");
+        if (!failure.user) {
+            text += tr("\n\nAnother program may be holding the port.");
+            break;
+        }
+        text = tr("The radio's serial port %1 is in use by %2.\n\nTwo programs cannot share "
+                  "one serial port: each would take the other's answers. The display sends "
+                  "nothing to the port while another program has it open. To read the radio "
+                  "beside that program, serve the radio with rigctld or flrig and point every "
+                  "program at the server: the display finds it by itself.")
+                   .arg(device, userText(*failure.user));
         break;
     default:
         break;
@@ -255,6 +282,16 @@ QString PortStatus::summary() const
         return tr("Port 1: no serial port found");
     switch (m_state) {
     case State::Failed:
+        if (m_failure.error == EBUSY && m_failure.user && m_waitingForIt) {
+            const DeviceUser& user = *m_failure.user;
+            return tr("Port 1: the radio on %1 is in use by %2; it is read again when %3 closes it")
+                .arg(QString::fromStdString(m_failure.device),
+                     user.known() ? QString::fromLocal8Bit(user.program) : tr("another program"),
+                     user.known() ? QString::fromLocal8Bit(user.program) : tr("that program"));
+        }
+        if (m_failure.error == EBUSY && m_failure.user)
+            return tr("Port 1: %1 %2")
+                .arg(QString::fromStdString(m_failure.device), reasonText(m_failure));
         return tr("Port 1: %1, could not be opened: %2")
             .arg(QString::fromStdString(m_failure.device), errorText(m_failure.error));
     case State::Lost:
@@ -275,8 +312,11 @@ QString PortStatus::summary() const
             passed << tr("and %n more", nullptr, int(m_passedOver.size()) - passedOverNamed);
             break;
         }
-        passed << tr("%1 (%2)").arg(QString::fromStdString(failure.device),
-                                    errorText(failure.error));
+        passed << (failure.error == EBUSY && failure.user
+                       ? tr("%1 %2").arg(QString::fromStdString(failure.device),
+                                         reasonText(failure))
+                       : tr("%1 (%2)").arg(QString::fromStdString(failure.device),
+                                           errorText(failure.error)));
     }
     if (!passed.isEmpty())
         text += tr("; passed over %1").arg(passed.join(QStringLiteral(", ")));
