@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,6 +60,7 @@ private slots:
     void statusLineForEachState_data();
     void statusLineForEachState();
     void statusLineNamesTheKernelsDevice();
+    void messageNamesASectionOfTheManualPage();
 };
 
 void TestPortStatus::statusLineForEachState_data()
@@ -135,6 +137,32 @@ void TestPortStatus::statusLineNamesTheKernelsDevice()
     QVERIFY(QFile::remove(byId));
     status.lost(byId.toStdString(), true);
     QCOMPARE(status.statusLine(), QStringLiteral("null lost; waiting for it to come back"));
+}
+
+// The package installs the manual page and no README: the section the message points to for
+// naming the radio's device must be one of the page's.
+void TestPortStatus::messageNamesASectionOfTheManualPage()
+{
+    PortStatus status;
+    status.opened("/dev/ttyUSB1", {});
+    RadioHearing silent = hearing(State::Silent);
+    silent.severalDevices = true;
+    status.heard(silent);
+    const QString message = status.message().value_or(QString());
+    const QRegularExpressionMatch section =
+        QRegularExpression(QStringLiteral("see \"([^\"]+)\" in the manual page")).match(message);
+    QVERIFY2(section.hasMatch(), qPrintable(message));
+
+    QFile page(QStringLiteral(MANUAL_PAGE));
+    QVERIFY(page.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList sections;
+    while (!page.atEnd()) {
+        const QString line = QString::fromUtf8(page.readLine()).trimmed();
+        if (line.startsWith(QLatin1String(".SH ")))
+            sections << line.mid(4).remove(QLatin1Char('"')).replace(QLatin1String("\\-"), "-");
+    }
+    QVERIFY2(sections.contains(section.captured(1)),
+             qPrintable(sections.join(QStringLiteral(" | "))));
 }
 
 QTEST_GUILESS_MAIN(TestPortStatus)
