@@ -10,9 +10,9 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -100,10 +100,20 @@ constexpr GlanceWords glanceWords[] = {
     {Refusing, QT_TRANSLATE_NOOP("PortStatus", "the radio does not understand {command}"), false},
 };
 
+// One row for each state, in the order of the states, so that a state's row is found by its value.
+constexpr bool oneRowEachInOrder()
+{
+    for (std::size_t i = 0; i < std::size(glanceWords); ++i) {
+        if (glanceWords[i].glance != PortStatus::Glance(i))
+            return false;
+    }
+    return std::size(glanceWords) == std::size_t(PortStatus::Glance::Refusing) + 1;
+}
+static_assert(oneRowEachInOrder(), "glanceWords needs one row for each state, in their order");
+
 const GlanceWords& wordsFor(PortStatus::Glance glance)
 {
-    return *std::find_if(std::begin(glanceWords), std::end(glanceWords),
-                         [glance](const GlanceWords& row) { return row.glance == glance; });
+    return glanceWords[std::size_t(glance)];
 }
 
 // The kernel's name of a device, as short as the status line needs: "ttyUSB0" for

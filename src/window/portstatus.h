@@ -25,7 +25,7 @@ class PortStatus
 
 public:
     // Each state of port 1 the operator tells apart at a glance: one row of the status line's
-    // table a state.
+    // table a state, in this order. Refusing is the last: the table's size is counted from it.
     enum class Glance {
         Looking,      // before the first try at the port
         NoPort,       // no serial port found
