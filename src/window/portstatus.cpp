@@ -62,14 +62,18 @@ QString severalDevicesHint(const QString& device)
         .arg(device);
 }
 
-// The program another has the port open with: "wsjtx (process 4242)".
+// The program that has the port open: "wsjtx", or "another program" where it cannot be seen.
+QString programName(const DeviceUser& user)
+{
+    return user.known() ? QString::fromLocal8Bit(user.program) : PortStatus::tr("another program");
+}
+
+// The same with its process: "wsjtx (process 4242)".
 QString userText(const DeviceUser& user)
 {
     if (!user.known())
-        return PortStatus::tr("another program");
-    return PortStatus::tr("%1 (process %2)")
-        .arg(QString::fromLocal8Bit(user.program))
-        .arg(user.pid);
+        return programName(user);
+    return PortStatus::tr("%1 (process %2)").arg(programName(user)).arg(user.pid);
 }
 
 // Why a device is not port 1, after its name: "in use by wsjtx (process 4242)", or the error.
@@ -104,6 +108,7 @@ constexpr GlanceWords glanceWords[] = {
     {Looking, QT_TRANSLATE_NOOP("PortStatus", "looking for the radio's port"), false},
     {NoPort, QT_TRANSLATE_NOOP("PortStatus", "no serial port found"), false},
     {Unopened, QT_TRANSLATE_NOOP("PortStatus", "cannot open {device}: {error}"), false},
+    {InUse, QT_TRANSLATE_NOOP("PortStatus", "{device} in use by {program}"), false},
     {Lost, QT_TRANSLATE_NOOP("PortStatus", "{device} lost"), false},
     {LostRadio, QT_TRANSLATE_NOOP("PortStatus", "{device} lost; waiting for it to come back"),
      false},
@@ -349,9 +354,8 @@ QString PortStatus::summary() const
         if (m_failure.error == EBUSY && m_failure.user && m_waitingForIt) {
             const DeviceUser& user = *m_failure.user;
             return tr("Port 1: the radio on %1 is in use by %2; it is read again when %3 closes it")
-                .arg(QString::fromStdString(m_failure.device),
-                     user.known() ? QString::fromLocal8Bit(user.program) : tr("another program"),
-                     user.known() ? QString::fromLocal8Bit(user.program) : tr("that program"));
+                .arg(QString::fromStdString(m_failure.device), programName(user),
+                     user.known() ? programName(user) : tr("that program"));
         }
         if (m_failure.error == EBUSY && m_failure.user)
             return tr("Port 1: %1 %2")
@@ -393,6 +397,8 @@ PortStatus::Glance PortStatus::glance() const
     case State::Looking:
         return Looking;
     case State::Failed:
+        if (m_failure.error == EBUSY && m_failure.user)
+            return InUse;
         return m_failure.noPortFound() ? NoPort : Unopened;
     case State::Lost:
         return m_waitingForIt ? LostRadio : Lost;
@@ -433,6 +439,7 @@ QString PortStatus::statusLine() const
     const std::pair<QLatin1StringView, QString> fields[] = {
         {QLatin1StringView("{device}"), unopened ? shortName(m_failure.device) : m_deviceShort},
         {QLatin1StringView("{error}"), errorText(m_failure.error)},
+        {QLatin1StringView("{program}"), m_failure.user ? programName(*m_failure.user) : QString()},
         {QLatin1StringView("{radio}"), QString::fromStdString(m_hearing.radio)},
         {QLatin1StringView("{speed}"), QString::number(speed)},
         {QLatin1StringView("{since}"), wallTime(m_hearing.silentSince)},

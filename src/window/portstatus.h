@@ -30,6 +30,7 @@ public:
         Looking,      // before the first try at the port
         NoPort,       // no serial port found
         Unopened,     // the device could not be opened
+        InUse,        // another program has the device open
         Lost,         // the open device went away before the radio answered on it
         LostRadio,    // the radio's device went away; it alone is waited for
         Waiting,      // open, no whole tick answered yet
