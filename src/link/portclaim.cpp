@@ -105,7 +105,7 @@ int PortClaim::take(int fd, const std::string& device)
     // device that cannot be watched is still looked at once a second.
     if (m_watchFd >= 0)
         m_watch = ::inotify_add_watch(m_watchFd, device.c_str(), IN_OPEN);
-    m_nextLook = Clock::now() + lookAgainAfter;
+    m_nextLook = Clock::now() + lookAgain();
     return 0;
 }
 
@@ -136,7 +136,7 @@ bool PortClaim::lookForOthers()
     const auto now = Clock::now();
     if (!opened && now < m_nextLook)
         return false;
-    m_nextLook = now + lookAgainAfter;
+    m_nextLook = now + lookAgain();
     // An open seen by the watch counts even when the opener is gone by now (a desktop modem
     // manager's probe) or cannot be seen (another user's process): the display steps aside, and
     // comes back once the device is free again.

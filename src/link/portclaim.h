@@ -27,15 +27,20 @@
 // The display takes the advisory lock, so that a second display stays off the radio, and nothing
 // that keeps other programs out: no exclusive flag, and no lock file, which a crash would leave
 // behind for someone else to clean up. While it holds a device, it watches the device node for
-// another program's open (inotify), and looks at the open files once a second besides, for an
-// open the watch cannot see.
+// another program's open (inotify), and looks at the open files now and then besides, for an open
+// the watch cannot see.
 class PortClaim
 {
 public:
     // Where UUCP lock files are; /var/lock leads to the same folder on Debian.
     static constexpr const char* lockFolder = "/run/lock";
-    // How often the open files are looked at while the display holds a device.
-    static constexpr std::chrono::seconds lookAgainAfter{1};
+    // How often the open files are looked at while the display holds a device: once a second
+    // where the device cannot be watched, and otherwise only as a safety net for an open the watch
+    // cannot see (another node of the same device), since one look reads every descriptor of
+    // every process (about 5 ms of CPU on a desktop's few hundred processes, more than the whole
+    // display costs in a second of polling).
+    static constexpr std::chrono::seconds lookAgainUnwatched{1};
+    static constexpr std::chrono::seconds lookAgainWatched{10};
 
     explicit PortClaim(std::filesystem::path locks = lockFolder,
                        std::filesystem::path proc = DeviceUsers::processFolder);
@@ -68,6 +73,10 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    std::chrono::seconds lookAgain() const
+    {
+        return m_watch >= 0 ? lookAgainWatched : lookAgainUnwatched;
+    }
     // Stops watching the device taken.
     void giveBack();
     // Whether the watch has seen the device opened since it was last asked.
