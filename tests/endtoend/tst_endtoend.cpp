@@ -207,6 +207,10 @@ void TestEndToEnd::exitPromptly()
              qPrintable(QString::number(answered.count()) + " ms"));
     QVERIFY(!m_window->isVisible());
     QVERIFY(!m_window->face().pollTimer().enabled());
+    // The polling thread releases the port as soon as polling ends; under an emulator that
+    // takes it longer than the window takes to hide.
+    if (underEmulation())
+        QTRY_VERIFY_WITH_TIMEOUT(!m_display->line.isOpen(), allowanceMs(exitLimitMs));
     QVERIFY(!m_display->line.isOpen());
 }
 
