@@ -5,6 +5,7 @@
 #include "commandset.h"
 
 #include "civset.h"
+#include "fivebyteset.h"
 #include "kenwoodset.h"
 #include "yaesuset.h"
 
@@ -19,6 +20,8 @@ std::string_view catSetName(CatSet set)
         return "Yaesu CAT radio";
     case CatSet::Civ:
         return "Icom CI-V radio";
+    case CatSet::FiveByte:
+        return fiveByteFamily;
     }
     return {};
 }
@@ -45,6 +48,8 @@ std::unique_ptr<CommandSet> makeCommandSet(const FoundRadio& radio)
         return std::make_unique<YaesuSet>(radio);
     case CatSet::Civ:
         return std::make_unique<CivSet>(radio);
+    case CatSet::FiveByte:
+        return std::make_unique<FiveByteSet>();
     }
     return std::make_unique<KenwoodSet>(true);
 }

@@ -7,6 +7,7 @@
 #include "serialline.h"
 #include "tickanswers.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,9 @@ public:
     // The command of the exchange that ended `answers` unanswered, as the operator is told of it:
     // "FR;", "MD0;", or "the mode read" where the command is no text.
     virtual std::string_view unansweredCommand(const TickAnswers& answers) const = 0;
+    // How long the line must stay quiet after this tick before the next may send: nothing for the
+    // framed sets, whose radios find the start of the next command by its letters or preamble.
+    virtual std::chrono::milliseconds quietBeforeNextTick() const { return {}; }
 };
 
 // The rest of a tick once the VFO is known, as every set runs it: the VFO handed over where the
@@ -62,6 +66,7 @@ enum class CatSet {
     Kenwood, // ASCII, FA and FB with eleven digits: Kenwood, Elecraft and the radios that copy them
     Yaesu,   // ASCII, FA and FB with eight or nine digits, "MD0;", "VS;"
     Civ,     // Icom's binary CI-V
+    FiveByte, // Yaesu's binary five-byte blocks: FT-817, FT-818, FT-857, FT-897
 };
 
 // What a device was found to be: the set it speaks, at which line settings, and what it is.

@@ -4,6 +4,7 @@
 
 // The search for a radio's speed and command set, on the poller with a fake clock: radios of
 // several makers at the speeds they are left at, a silent device, and a radio that comes back.
+#include "fivebyteset.h"
 #include "poller.h"
 #include "pollrecorder.h"
 
@@ -135,6 +136,9 @@ private:
     {
         if (radio.set == CatSet::Civ)
             return civReply(command);
+        // 14.074 MHz in tens of hertz, USB; anything but the read is no command it answers.
+        if (radio.set == CatSet::FiveByte)
+            return command == fiveByteRead ? std::string("\x01\x40\x74\x00\x01", 5) : "";
         if (radio.busy)
             return "?;";
         if (command == "ID;")
@@ -257,6 +261,18 @@ void TestRadioSearch::radioIsFoundByWhatItAnswers_data()
         << yaesu << 9600 << "0650" << false << true << "heard answering FT-891 at 9600"
         << "DATA-U"
         << "9600 2 ";
+    const int fiveByte = int(CatSet::FiveByte);
+    const QString fiveByteRead = QString::fromLatin1(QByteArray("\0\0\0\0\x03", 5));
+    QTest::newRow("FT-817 at 4800: five-byte read, two stop bits")
+        << fiveByte << 4800 << "" << false << false
+        << "heard answering Yaesu FT-817/857/897 at 4800"
+        << "USB" << "4800 2 " + fiveByteRead;
+    QTest::newRow("FT-857 at 9600") << fiveByte << 9600 << "" << false << false
+                                    << "heard answering Yaesu FT-817/857/897 at 9600"
+                                    << "USB" << "9600 2 " + fiveByteRead;
+    QTest::newRow("FT-897 at 38400") << fiveByte << 38400 << "" << false << false
+                                     << "heard answering Yaesu FT-817/857/897 at 38400"
+                                     << "USB" << "38400 2 " + fiveByteRead;
     QTest::newRow("IC-7300 at 19200: CI-V after the ASCII speeds")
         << int(CatSet::Civ) << 19200 << "" << false << false << "heard answering IC-7300 at 19200"
         << "USB-D" << QString::fromLatin1("19200 1 \xFE\xFE\x94\xE0");
@@ -275,7 +291,9 @@ void TestRadioSearch::radioIsFoundByWhatItAnswers()
 
     Fixture fixture;
     fixture.plug("radio", Radio{CatSet(set), speed, id.toStdString(), needsRts, refusesVfo, false});
-    const auto shownAfter = fixture.runUntilShown(3s);
+    // Within three seconds, but for the radio that sends only with RTS raised: that is asked of
+    // the ASCII speeds last, after a whole round with RTS low has heard nothing.
+    const auto shownAfter = fixture.runUntilShown(needsRts ? 4s : 3s);
     QVERIFY2(shownAfter.has_value(), qPrintable(fixture.recorder.events().join(" | ")));
     QVERIFY2(fixture.recorder.events().contains(told),
              qPrintable(fixture.recorder.events().join(" | ")));
@@ -290,7 +308,7 @@ void TestRadioSearch::radioIsFoundByWhatItAnswers()
     QVERIFY(heard.size() >= 10);
     for (const std::string& entry : heard)
         QVERIFY2(entry.rfind(settings, 0) == 0 && entry.find("ID;") == std::string::npos,
-                 entry.c_str());
+                 qPrintable(QString::fromLatin1(entry).toLatin1().toHex(' ')));
 }
 
 void TestRadioSearch::radioAtNineSixHundredGetsOnlyTheTick()
