@@ -76,7 +76,6 @@ std::optional<std::string> fiveByteExchange(SerialLine& line)
 
 TickAnswers FiveByteSet::tick(SerialLine& line, const TickListener& answered)
 {
-    (void)answered; // frequency and mode come in one answer: nothing to hand over before it
     TickAnswers answers;
     const std::optional<std::string> reply = fiveByteExchange(line);
     const std::optional<FiveByteAnswer> answer =
@@ -86,6 +85,9 @@ TickAnswers FiveByteSet::tick(SerialLine& line, const TickListener& answered)
         return answers;
     answers.vfo = fiveByteVfo;
     answers.frequency = static_cast<double>(answer->hertz) / hertzPerMegahertz;
+    // Frequency and mode come in one answer; the listener sees them as every set hands them over.
+    if (answered)
+        answered(answers);
     if (answer->mode) {
         answers.mode = ModeReading{answer->mode->modeText, answer->mode->modeClass};
     } else {
