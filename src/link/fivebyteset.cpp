@@ -112,8 +112,9 @@ std::chrono::milliseconds FiveByteSet::quietBeforeNextTick() const
 ProbeResult probeFiveByte(SerialLine& line)
 {
     ProbeResult result;
+    // Five bytes that are not the read come back from nothing but a device at this speed.
     const std::optional<std::string> first = fiveByteExchange(line);
-    if (!first)
+    if (!first || *first == fiveByteRead)
         return result;
     result.answered = true;
     const std::optional<FiveByteAnswer> taken = takeFiveByteAnswer(*first);
