@@ -62,7 +62,7 @@ inline constexpr std::array<CivMode, 13> civModeTable{{
 inline constexpr int civDataModeTicks = 10;
 // A data mode read left unanswered in this many ticks in a row, each of which had frequency and
 // mode answered, is given up: the mode "04" gives is shown from then on, and the operator told.
-inline constexpr int civDataModeSilencesToGiveUp = 3;
+inline constexpr int civDataModeSilencesToGiveUp = 2;
 inline constexpr std::string_view civDataModeName = "the data mode";
 
 // How one CI-V exchange ended.

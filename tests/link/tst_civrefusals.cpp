@@ -100,12 +100,14 @@ void TestCivRefusals::readWithoutValueKeepsNothingFromTheDisplay_data()
     // Partial CI-V: frequency and mode answered, the data mode never.
     const QString waiting = "VFO 14.074000 " + timedOut;
     const QString usb = "VFO 14.074000 USB/not cw | the data mode";
-    QTest::newRow("data mode never answered: the mode of 04 after three ticks, and said")
-        << false << QStringList{"freq USB -", "freq USB -", "freq USB -", "freq USB"}
-        << QStringList{waiting, waiting, usb, usb} << 3;
-    QTest::newRow("data mode unanswered twice, then answered: asked on")
-        << false << QStringList{"freq USB -", "freq USB -", "freq USB D1", "freq USB-ish -"}
-        << QStringList{waiting, waiting, "VFO 14.074000 USB-D/not cw", waiting} << 4;
+    QTest::newRow("data mode never answered: the mode of 04 after two ticks, and said")
+        << false << QStringList{"freq USB -", "freq USB -", "freq USB", "freq USB"}
+        << QStringList{waiting, usb, usb, usb} << 2;
+    QTest::newRow("data mode unanswered once, then answered: asked on")
+        << false << QStringList{"freq USB -", "freq USB D1", "freq USB-ish -", "freq USB-ish D1"}
+        << QStringList{waiting, "VFO 14.074000 USB-D/not cw", waiting,
+                       "VFO 14.074000 USB-D/not cw"}
+        << 4;
     QTest::newRow("data mode answered with a bare OK twice: none, as after two NGs")
         << false << QStringList{"freq USB OK", "freq USB OK", "freq USB"}
         << QStringList{"VFO 14.074000 " + refusal, "VFO 14.074000 USB/not cw",

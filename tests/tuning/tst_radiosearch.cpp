@@ -43,6 +43,7 @@ public:
     {
         std::optional<Radio> radio;
         std::vector<std::string> heard; // "38400 2 ID;", "rts 9600 1 FR;"
+        std::vector<Clock::time_point> heardAt; // when each of them was written
         bool present = true;
     };
 
@@ -93,6 +94,7 @@ public:
         device.heard.push_back((m_rts ? "rts " : "") + std::to_string(m_settings.bitsPerSecond) +
                                ' ' + std::to_string(m_settings.stopBits) + ' ' +
                                std::string(command));
+        device.heardAt.push_back(m_now);
         if (device.radio && device.radio->speed == m_settings.bitsPerSecond &&
             (m_rts || !device.radio->needsRts))
             m_buffer = reply(*device.radio, command);
@@ -181,7 +183,7 @@ struct Fixture
     }
     void plug(const std::string& name, std::optional<Radio> radio)
     {
-        station.devices[name] = Station::Device{radio, {}, true};
+        station.devices[name] = Station::Device{radio, {}, {}, true};
         if (std::find(station.order.begin(), station.order.end(), name) == station.order.end())
             station.order.push_back(name);
     }
@@ -221,6 +223,7 @@ private slots:
     void busyRadioDoesNotRestartTheSearch();
     void busyRadioKeepsItsVfoRead();
     void radioWithoutVfoReadFallsSilent();
+    void fiveByteReadWaitsForQuietAfterNoAnswer();
     void searchSendsToNoOtherDevice();
 };
 
@@ -415,6 +418,35 @@ void TestRadioSearch::radioWithoutVfoReadFallsSilent()
     QVERIFY2(fixture.recorder.events().contains("heard silent FT-991A at 38400"),
              qPrintable(fixture.recorder.events().join(" | ")));
     QVERIFY(fixture.recorder.handedOver().empty());
+}
+
+void TestRadioSearch::fiveByteReadWaitsForQuietAfterNoAnswer()
+{
+    // A read that went unanswered may have left the radio holding part of a block: the next goes
+    // out once the radio has dropped it. Answered reads follow each other at the tick's pace.
+    Fixture fixture;
+    fixture.plug("radio", Radio{CatSet::FiveByte, 4800, "", false, false, false});
+    QVERIFY(fixture.runUntilShown(3s));
+    Station::Device& radio = fixture.station.at("radio");
+    const auto gaps = [&radio] {
+        std::vector<Clock::duration> between;
+        for (std::size_t i = 1; i < radio.heardAt.size(); ++i)
+            between.push_back(radio.heardAt[i] - radio.heardAt[i - 1]);
+        return between;
+    };
+    radio.heard.clear();
+    radio.heardAt.clear();
+    fixture.runFor(1s);
+    for (const Clock::duration gap : gaps())
+        QVERIFY(gap <= 100ms);
+    radio.radio->speed = 0; // switched off, its cable still powered
+    radio.heard.clear();
+    radio.heardAt.clear();
+    fixture.runFor(3s);
+    QVERIFY(gaps().size() >= 4);
+    // The reply wait, then a quarter second of quiet.
+    for (const Clock::duration gap : gaps())
+        QVERIFY2(gap >= 200ms + 250ms, qPrintable(QString::number(gap / 1ms)));
 }
 
 void TestRadioSearch::searchSendsToNoOtherDevice()
