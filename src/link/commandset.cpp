@@ -11,6 +11,31 @@
 
 #include <cstdio>
 
+OptionalVfoRead::Then OptionalVfoRead::afterVfo(bool answered, bool refused)
+{
+    if (answered) {
+        m_answered = true;
+        m_silences = 0;
+        return Then::Read;
+    }
+    if (m_answered)
+        return Then::End;
+    return refused ? Then::Assume : Then::Probe;
+}
+
+bool OptionalVfoRead::afterFrequency(Then then, bool frequencyAnswered)
+{
+    if (then == Then::Assume) {
+        m_givenUp = m_givenUp || frequencyAnswered;
+        return true;
+    }
+    if (then != Then::Probe)
+        return true;
+    m_silences = frequencyAnswered ? m_silences + 1 : 0;
+    m_givenUp = m_givenUp || m_silences >= silencesToGiveUp;
+    return m_givenUp;
+}
+
 std::string_view catSetName(CatSet set)
 {
     switch (set) {

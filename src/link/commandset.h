@@ -61,6 +61,38 @@ TickAnswers finishTick(TickAnswers answers, bool vfoRead, const TickListener& an
     return answers;
 }
 
+// The VFO read of a radio found by its answers, which may copy a set without that read (the QMX
+// and the (tr)uSDX have no "FR;", the FT-891 and FT-991A no "VS;"). It is given up, and "FA;"
+// read as VFO A, once the frequency read answers right after the radio refused it, or after it
+// went unanswered in two ticks in a row whose frequency read answered: so a radio that ignores it
+// still has its frequency shown. Never for a radio that has answered it: one that stops is busy
+// or switched off, and its VFO is not to be guessed.
+class OptionalVfoRead
+{
+public:
+    // What the tick does after the VFO read.
+    enum class Then {
+        Read,   // answered: the tick goes on with it
+        End,    // the tick ends here
+        Assume, // refused: the tick goes on as VFO A, and shows what it reads
+        Probe,  // unanswered: the tick reads the frequency only to learn whether the radio
+                // answers it, and shows nothing unless this gives the VFO read up
+    };
+
+    bool givenUp() const { return m_givenUp; }
+    // After the VFO read. `refused`: the radio answered "?;".
+    Then afterVfo(bool answered, bool refused);
+    // After a tick that went on without the VFO; `frequencyAnswered`: the frequency read answered.
+    // Whether what the tick read may be shown.
+    bool afterFrequency(Then then, bool frequencyAnswered);
+
+private:
+    static constexpr int silencesToGiveUp = 2;
+    bool m_answered = false; // the radio has answered the VFO read at least once
+    bool m_givenUp = false;
+    int m_silences = 0; // ticks in a row with the VFO read unanswered and the frequency read answered
+};
+
 // The command sets radios are found speaking.
 enum class CatSet {
     Kenwood, // ASCII, FA and FB with eleven digits: Kenwood, Elecraft and the radios that copy them

@@ -32,6 +32,7 @@ struct Radio
     bool needsRts = false;   // an RS-232 radio that sends only while RTS is raised
     bool refusesVfo = false; // answers "?;" to "FR;" (a (tr)uSDX) or to "VS;" (an FT-991A)
     bool busy = false;       // answers "?;" to everything, as a Yaesu after a band change
+    bool ignoresVfo = false; // leaves "FR;" or "VS;" unanswered
 };
 
 // The devices of a station on one fake line: each silent or a radio, with the commands it got,
@@ -154,6 +155,8 @@ private:
                         {"FR;", "FR0;"}, {"FA;", "FA00014074000;"}, {"MD;", "MD2;"}};
         if (radio.refusesVfo && (command == "FR;" || command == "VS;"))
             return "?;";
+        if (radio.ignoresVfo && (command == "FR;" || command == "VS;"))
+            return "";
         const auto known = replies.find(command);
         return known == replies.end() ? "?;" : known->second;
     }
@@ -224,6 +227,8 @@ private slots:
     void busyRadioKeepsItsVfoRead();
     void radioWithoutVfoReadFallsSilent();
     void fiveByteReadWaitsForQuietAfterNoAnswer();
+    void radioIgnoringItsVfoReadIsShown_data();
+    void radioIgnoringItsVfoReadIsShown();
     void searchSendsToNoOtherDevice();
 };
 
@@ -447,6 +452,42 @@ void TestRadioSearch::fiveByteReadWaitsForQuietAfterNoAnswer()
     // The reply wait, then a quarter second of quiet.
     for (const Clock::duration gap : gaps())
         QVERIFY2(gap >= 200ms + 250ms, qPrintable(QString::number(gap / 1ms)));
+}
+
+void TestRadioSearch::radioIgnoringItsVfoReadIsShown_data()
+{
+    QTest::addColumn<int>("set");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("vfoRead");
+    QTest::addColumn<QString>("frequencyRead");
+
+    QTest::newRow("Kenwood set at 38400 without FR") << int(CatSet::Kenwood) << "020"
+                                                     << "38400 1 FR;"
+                                                     << "38400 1 FA;";
+    QTest::newRow("Yaesu set at 38400 without VS") << int(CatSet::Yaesu) << "0650"
+                                                   << "38400 2 VS;"
+                                                   << "38400 2 FA;";
+}
+
+void TestRadioSearch::radioIgnoringItsVfoReadIsShown()
+{
+    // A radio found by "ID;" and "FA;" that never answers the VFO read, not even with "?;": its
+    // frequency is shown all the same, as VFO A, and the read given up.
+    QFETCH(int, set);
+    QFETCH(QString, id);
+    QFETCH(QString, vfoRead);
+    QFETCH(QString, frequencyRead);
+    Fixture fixture;
+    Radio radio{CatSet(set), 38400, id.toStdString(), false, false, false};
+    radio.ignoresVfo = true;
+    fixture.plug("radio", radio);
+    QVERIFY2(fixture.runUntilShown(3s), qPrintable(fixture.recorder.events().join(" | ")));
+    QCOMPARE(QString::fromLatin1(fixture.recorder.handedOver().back().vfo->vfoText), "VFO A");
+    fixture.station.at("radio").heard.clear();
+    fixture.runFor(1s);
+    const std::vector<std::string>& heard = fixture.station.at("radio").heard;
+    QCOMPARE(std::count(heard.begin(), heard.end(), vfoRead.toStdString()), 0);
+    QVERIFY(std::count(heard.begin(), heard.end(), frequencyRead.toStdString()) >= 5);
 }
 
 void TestRadioSearch::searchSendsToNoOtherDevice()
