@@ -108,11 +108,11 @@ private:
     std::optional<bool> dataModeOn(SerialLine& line, bool modeChanged, bool* refused);
 
     FoundRadio m_radio;
-    bool m_readsBand = false;       // a dual-receiver radio that has not refused "07 D2"
-    bool m_hasDataMode = true;      // until "1A 06" is given up
+    bool m_readsBand = false;          // a dual-receiver radio that has not refused "07 D2"
+    bool m_hasDataMode = true;         // until "1A 06" is given up
     bool m_dataModeUnanswered = false; // given up because the radio never answered it
-    std::optional<bool> m_dataMode; // as last read; empty until read, or after a read timed out
-    std::string m_lastModeAnswer;   // the data of the last "04" answer
+    std::optional<bool> m_dataMode;    // as last read; empty until read, or after a read timed out
+    std::string m_lastModeAnswer;      // the data of the last "04" answer
     int m_ticksSinceDataRead = 0;
     // A read the radio refuses (NG), or answers with a bare OK, this many times in a row is one it
     // does not have: not asked again.

@@ -90,7 +90,8 @@ private:
     static constexpr int silencesToGiveUp = 2;
     bool m_answered = false; // the radio has answered the VFO read at least once
     bool m_givenUp = false;
-    int m_silences = 0; // ticks in a row with the VFO read unanswered and the frequency read answered
+    // Ticks in a row with the VFO read unanswered and the frequency read answered.
+    int m_silences = 0;
 };
 
 // The command sets radios are found speaking.

@@ -78,8 +78,7 @@ TickAnswers FiveByteSet::tick(SerialLine& line, const TickListener& answered)
 {
     TickAnswers answers;
     const std::optional<std::string> reply = fiveByteExchange(line);
-    const std::optional<FiveByteAnswer> answer =
-        reply ? takeFiveByteAnswer(*reply) : std::nullopt;
+    const std::optional<FiveByteAnswer> answer = reply ? takeFiveByteAnswer(*reply) : std::nullopt;
     m_lastAnswered = answer.has_value();
     if (!answer)
         return answers;
@@ -127,8 +126,8 @@ ProbeResult probeFiveByte(SerialLine& line)
         return result;
     FoundRadio radio;
     radio.set = CatSet::FiveByte;
-    radio.line = settingsFor(CatSet::FiveByte, line.settings().bitsPerSecond,
-                             line.settings().raiseRts);
+    radio.line =
+        settingsFor(CatSet::FiveByte, line.settings().bitsPerSecond, line.settings().raiseRts);
     radio.model = std::string(fiveByteFamily);
     result.found = radio;
     return result;

@@ -2,8 +2,8 @@
 //
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// Yaesu's, Icom's and the five-byte ticks and the search for the radio's set, each against a radio that says
-// anything at any moment (see fuzzline.h), fed the same input tick after tick until it is
+// Yaesu's, Icom's and the five-byte ticks and the search for the radio's set, each against a radio
+// that says anything at any moment (see fuzzline.h), fed the same input tick after tick until it is
 // drained. Every reading must be one that an answer to a command of that same tick carried,
 // in the shape the display takes, and every tick must end.
 
@@ -243,14 +243,16 @@ private:
     {
         // An NG, or a bare OK, carries no value: twice in a row and the read is given up.
         const auto refused = [this](const SeenFrame& frame) {
-            return frame.refuses(m_address) || (frame.answers(m_address, civOk) && frame.data.empty());
+            return frame.refuses(m_address) ||
+                   (frame.answers(m_address, civOk) && frame.data.empty());
         };
         m_bandRefused = m_bandRefused || anyFrame(exchanges, m_band, refused);
         m_dataOff = m_dataOff || anyFrame(exchanges, m_dataMode, refused);
         // A data-mode read left without an answer carrying its value in a few ticks is given up,
         // and the mode shown without it. Counted over all ticks, never fewer than the set counts.
-        const bool dataAsked = std::ranges::any_of(
-            exchanges, [this](const FuzzExchange& exchange) { return exchange.command == m_dataMode; });
+        const bool dataAsked = std::ranges::any_of(exchanges, [this](const FuzzExchange& exchange) {
+            return exchange.command == m_dataMode;
+        });
         const bool dataAnswered = anyFrame(exchanges, m_dataMode, [this](const SeenFrame& frame) {
             return frame.answers(m_address, 0x1A, 0x06) && frame.data.size() > 1;
         });
@@ -324,7 +326,7 @@ private:
     std::string m_band, m_frequency, m_mode, m_dataMode; // the frames of the four reads
     bool m_bandRefused = false;                          // the radio has refused the band read
     bool m_dataOn = false;                               // some data-mode answer said D1 to D3
-    bool m_dataOff = false; // some data-mode answer said off, or the read was refused
+    bool m_dataOff = false;   // some data-mode answer said off, or the read was refused
     int m_dataUnanswered = 0; // ticks whose data-mode read got no answer with a value
 };
 
@@ -335,7 +337,8 @@ class FiveByteOracle
 public:
     void check(const TickAnswers& answers, const Exchanges& exchanges) const
     {
-        if (exchanges.size() > 1 || (!exchanges.empty() && exchanges.front().command != fiveByteRead))
+        if (exchanges.size() > 1 ||
+            (!exchanges.empty() && exchanges.front().command != fiveByteRead))
             fuzzFailure("five-byte tick sent other than its one read", "");
         if (answers.refused)
             fuzzFailure("five-byte tick refused: the set has no word for it", "");
@@ -347,8 +350,8 @@ public:
         const bool carried = anyDelivered(exchanges, fiveByteRead, [&](std::string_view text) {
             const auto taken = takeFiveByteAnswer(text);
             return taken && taken->hertz == hertz &&
-                   (taken->mode ? *answers.mode == ModeReading{taken->mode->modeText,
-                                                               taken->mode->modeClass}
+                   (taken->mode ? *answers.mode ==
+                                      ModeReading{taken->mode->modeText, taken->mode->modeClass}
                                 : *answers.mode == ModeReading{} && !answers.unreadable.empty());
         });
         if (!carried)

@@ -85,7 +85,7 @@ void TestCivRefusals::refusedReadIsGivenUpOnlyAfterTwo()
 
 void TestCivRefusals::readWithoutValueKeepsNothingFromTheDisplay_data()
 {
-    QTest::addColumn<bool>("bandRead");      // an IC-9700's band read; else an IC-7300's data mode
+    QTest::addColumn<bool>("bandRead");       // an IC-9700's band read; else an IC-7300's data mode
     QTest::addColumn<QStringList>("replies"); // per tick, to each command in turn; "-" for none
     QTest::addColumn<QStringList>("shown");   // each tick's answers, and what cannot be read
     QTest::addColumn<int>("reads");           // how often the read was sent in all
@@ -105,8 +105,7 @@ void TestCivRefusals::readWithoutValueKeepsNothingFromTheDisplay_data()
         << QStringList{waiting, usb, usb, usb} << 2;
     QTest::newRow("data mode unanswered once, then answered: asked on")
         << false << QStringList{"freq USB -", "freq USB D1", "freq USB-ish -", "freq USB-ish D1"}
-        << QStringList{waiting, "VFO 14.074000 USB-D/not cw", waiting,
-                       "VFO 14.074000 USB-D/not cw"}
+        << QStringList{waiting, "VFO 14.074000 USB-D/not cw", waiting, "VFO 14.074000 USB-D/not cw"}
         << 4;
     QTest::newRow("data mode answered with a bare OK twice: none, as after two NGs")
         << false << QStringList{"freq USB OK", "freq USB OK", "freq USB"}

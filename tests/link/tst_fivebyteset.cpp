@@ -88,20 +88,20 @@ void TestFiveByteSet::lookTakesOnlyARadio_data()
     QTest::addColumn<bool>("found");
     QTest::addColumn<int>("reads"); // how many reads the look sent
 
-    QTest::newRow("radio: the same answer twice") << QStringList{at14074, at14074} << true << true
-                                                  << 2;
+    QTest::newRow("radio: the same answer twice")
+        << QStringList{at14074, at14074} << true << true << 2;
     // A device that sends five random bytes to everything: valid BCD by chance, not twice alike.
     QTest::newRow("random bytes") << QStringList{"01 40 74 00 01", "52 19 80 33 04"} << true
                                   << false << 2;
     QTest::newRow("second answer missing") << QStringList{at14074, "-"} << true << false << 2;
-    QTest::newRow("no BCD: not asked again") << QStringList{"9F 40 74 00 01", "9F 40 74 00 01"}
-                                             << true << false << 1;
+    QTest::newRow("no BCD: not asked again")
+        << QStringList{"9F 40 74 00 01", "9F 40 74 00 01"} << true << false << 1;
     QTest::newRow("unknown mode byte: not asked again")
         << QStringList{"01 40 74 00 55", "01 40 74 00 55"} << true << false << 1;
-    QTest::newRow("echo of the read") << QStringList{"00 00 00 00 03", "00 00 00 00 03"} << false
-                                      << false << 1;
-    QTest::newRow("more than five bytes") << QStringList{"01 40 74 00 01 3F 3B", at14074} << false
-                                          << false << 1;
+    QTest::newRow("echo of the read")
+        << QStringList{"00 00 00 00 03", "00 00 00 00 03"} << false << false << 1;
+    QTest::newRow("more than five bytes")
+        << QStringList{"01 40 74 00 01 3F 3B", at14074} << false << false << 1;
     QTest::newRow("silent") << QStringList{"-", "-"} << false << false << 1;
 }
 
@@ -140,10 +140,9 @@ void TestFiveByteSet::tickReadsFrequencyAndMode_data()
     QTest::newRow("CW-N") << "00 70 30 00 82"
                           << "VFO 7.030000 CW-N/CW"
                           << "" << 0;
-    QTest::newRow("unknown mode byte: the frequency, no mode, and said")
-        << "01 40 74 00 7F"
-        << "VFO 14.074000 /"
-        << "the mode" << 0;
+    QTest::newRow("unknown mode byte: the frequency, no mode, and said") << "01 40 74 00 7F"
+                                                                         << "VFO 14.074000 /"
+                                                                         << "the mode" << 0;
     // An unanswered read may have left the radio holding part of a block: quiet first.
     QTest::newRow("silent") << "-"
                             << ""

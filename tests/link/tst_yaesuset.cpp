@@ -230,8 +230,8 @@ void TestYaesuSet::vfoRefusal_data()
     // A radio that ignores "VS;" and answers "FA;": nothing shown the first time, in case the
     // answer to "VS;" was only lost; given up the second, and its frequency shown.
     QTest::newRow("VS never answered, FA answered: given up after two ticks")
-        << QStringList{"-", "FA014074000;", "MD02;", "-", "FA014074000;", "MD02;",
-                       "FA014075000;", "MD02;"}
+        << QStringList{"-",     "FA014074000;", "MD02;", "-", "FA014074000;",
+                       "MD02;", "FA014075000;", "MD02;"}
         << QStringList{"time-out at VS;", "VFO A, 14.074000, USB/not cw",
                        "VFO A, 14.075000, USB/not cw"}
         << QStringList{"VS;", "FA;", "MD0;", "VS;", "FA;", "MD0;", "FA;", "MD0;"};

@@ -6,6 +6,7 @@
 // are one command, a block left incomplete for 200 ms is dropped unless --keep-incomplete, and
 // only the read of frequency and mode is answered.
 #include "options.h"
+#include "radiooptions.h"
 #include "scriptcommand.h"
 #include "transceiver.h"
 
@@ -20,18 +21,6 @@ using namespace std::chrono_literals;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-Transceiver radioOf(const QString& options)
-{
-    std::vector<std::string> owned{"--link", "r"};
-    for (const QString& option : options.split(' ', Qt::SkipEmptyParts))
-        owned.push_back(option.toStdString());
-    const std::vector<std::string_view> views(owned.begin(), owned.end());
-    const ParsedOptions parsed = parseOptions(views);
-    if (!parsed.error.empty())
-        qFatal("radio options \"%s\": %s", qPrintable(options), parsed.error.c_str());
-    return Transceiver(parsed.options.radio);
-}
 
 QString hex(const std::string& bytes)
 {
@@ -63,15 +52,14 @@ void TestRadioSimFiveByte::blocksAreCutAndTheReadAnswered_data()
     QTest::newRow("the read: BCD in tens of hertz, then the mode")
         << "--radio ft817" << QStringList{"freq 14.074", "mode USB"} << QStringList{read}
         << QStringList{"00 00 00 00 03 > 01 40 74 00 01"};
-    QTest::newRow("above 100 MHz, FM") << "--radio ft897" << QStringList{"freq 145.5", "mode FM"}
-                                       << QStringList{read}
-                                       << QStringList{"00 00 00 00 03 > 14 55 00 00 08"};
-    QTest::newRow("data modes read as DIG") << "--radio ft857" << QStringList{"mode USB-D"}
-                                            << QStringList{read}
-                                            << QStringList{"00 00 00 00 03 > 01 40 70 00 0A"};
+    QTest::newRow("above 100 MHz, FM")
+        << "--radio ft897" << QStringList{"freq 145.5", "mode FM"} << QStringList{read}
+        << QStringList{"00 00 00 00 03 > 14 55 00 00 08"};
+    QTest::newRow("data modes read as DIG")
+        << "--radio ft857" << QStringList{"mode USB-D"} << QStringList{read}
+        << QStringList{"00 00 00 00 03 > 01 40 70 00 0A"};
     QTest::newRow("a block in pieces, and two in one")
-        << "--radio ft817" << QStringList{}
-        << QStringList{"00 00", "00 00 03 00 00", "00 00 03"}
+        << "--radio ft817" << QStringList{} << QStringList{"00 00", "00 00 03 00 00", "00 00 03"}
         << QStringList{"00 00 00 00 03 > 01 40 70 00 02", "00 00 00 00 03 > 01 40 70 00 02"};
     QTest::newRow("any other opcode: carried out or not, never answered")
         << "--radio ft817" << QStringList{} << QStringList{"00 00 00 00 00 00 00 00 00 88"}

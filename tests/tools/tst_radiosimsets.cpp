@@ -7,6 +7,7 @@
 // radio hears at.
 #include "catframer.h"
 #include "options.h"
+#include "radiooptions.h"
 #include "scriptcommand.h"
 #include "transceiver.h"
 
@@ -16,19 +17,6 @@
 #include <vector>
 
 namespace {
-
-// The radio a command line plays, given after "--link r": "--radio ic7300 --transceive".
-Transceiver radioOf(const QString& options)
-{
-    std::vector<std::string> owned{"--link", "r"};
-    for (const QString& option : options.split(' ', Qt::SkipEmptyParts))
-        owned.push_back(option.toStdString());
-    const std::vector<std::string_view> views(owned.begin(), owned.end());
-    const ParsedOptions parsed = parseOptions(views);
-    if (!parsed.error.empty())
-        qFatal("radio options \"%s\": %s", qPrintable(options), parsed.error.c_str());
-    return Transceiver(parsed.options.radio);
-}
 
 bool isCiv(const Transceiver& radio)
 {

@@ -43,7 +43,7 @@ public:
     struct Device
     {
         std::optional<Radio> radio;
-        std::vector<std::string> heard; // "38400 2 ID;", "rts 9600 1 FR;"
+        std::vector<std::string> heard;         // "38400 2 ID;", "rts 9600 1 FR;"
         std::vector<Clock::time_point> heardAt; // when each of them was written
         bool present = true;
     };
@@ -274,13 +274,16 @@ void TestRadioSearch::radioIsFoundByWhatItAnswers_data()
     QTest::newRow("FT-817 at 4800: five-byte read, two stop bits")
         << fiveByte << 4800 << "" << false << false
         << "heard answering Yaesu FT-817/857/897 at 4800"
-        << "USB" << "4800 2 " + fiveByteRead;
+        << "USB"
+        << "4800 2 " + fiveByteRead;
     QTest::newRow("FT-857 at 9600") << fiveByte << 9600 << "" << false << false
                                     << "heard answering Yaesu FT-817/857/897 at 9600"
-                                    << "USB" << "9600 2 " + fiveByteRead;
+                                    << "USB"
+                                    << "9600 2 " + fiveByteRead;
     QTest::newRow("FT-897 at 38400") << fiveByte << 38400 << "" << false << false
                                      << "heard answering Yaesu FT-817/857/897 at 38400"
-                                     << "USB" << "38400 2 " + fiveByteRead;
+                                     << "USB"
+                                     << "38400 2 " + fiveByteRead;
     QTest::newRow("IC-7300 at 19200: CI-V after the ASCII speeds")
         << int(CatSet::Civ) << 19200 << "" << false << false << "heard answering IC-7300 at 19200"
         << "USB-D" << QString::fromLatin1("19200 1 \xFE\xFE\x94\xE0");

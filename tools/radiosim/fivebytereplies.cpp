@@ -37,12 +37,12 @@ constexpr std::array<std::pair<char, std::uint8_t>, 13> fiveByteModes{{
 
 // The FT-817's opcodes, from its manual's table.
 constexpr std::array<std::pair<std::uint8_t, std::string_view>, 22> opcodeNames{{
-    {0x00, "LOCK ON"},       {0x80, "LOCK OFF"},        {0x08, "PTT ON"},
-    {0x88, "PTT OFF"},       {0x01, "SET FREQUENCY"},   {0x07, "SET MODE"},
-    {0x05, "CLAR ON"},       {0x85, "CLAR OFF"},        {0xF5, "CLAR FREQUENCY"},
-    {0x81, "VFO A/B"},       {0x02, "SPLIT ON"},        {0x82, "SPLIT OFF"},
+    {0x00, "LOCK ON"},        {0x80, "LOCK OFF"},        {0x08, "PTT ON"},
+    {0x88, "PTT OFF"},        {0x01, "SET FREQUENCY"},   {0x07, "SET MODE"},
+    {0x05, "CLAR ON"},        {0x85, "CLAR OFF"},        {0xF5, "CLAR FREQUENCY"},
+    {0x81, "VFO A/B"},        {0x02, "SPLIT ON"},        {0x82, "SPLIT OFF"},
     {0x09, "REPEATER SHIFT"}, {0xF9, "REPEATER OFFSET"}, {0x0A, "CTCSS/DCS MODE"},
-    {0x0B, "CTCSS TONE"},    {0x0C, "DCS CODE"},        {0x03, "READ FREQUENCY AND MODE"},
+    {0x0B, "CTCSS TONE"},     {0x0C, "DCS CODE"},        {0x03, "READ FREQUENCY AND MODE"},
     {0xE7, "READ RX STATUS"}, {0xF7, "READ TX STATUS"},  {0x0F, "POWER ON"},
     {0x8F, "POWER OFF"},
 }};
