@@ -179,7 +179,8 @@ Poller::Clock::time_point Poller::tick()
     }
     tellHearing(hearingChanged);
 
-    m_due = std::max(m_due + m_interval, after);
+    // A set whose radio may hold part of a command after an unanswered one asks for quiet first.
+    m_due = std::max(m_due + m_interval, after + m_set->quietBeforeNextTick());
     if (!m_radio && after >= m_nextLook)
         lookAhead(after);
     if (m_radio && after >= m_nextLook) {
@@ -188,7 +189,7 @@ Poller::Clock::time_point Poller::tick()
         m_nextLook = after + lookAgainAfter;
         m_radio.refresh(m_search);
     }
-    return m_speedSearch.searching() ? after : m_due;
+    return m_speedSearch.searching() ? m_speedSearch.nextLookAt(after) : m_due;
 }
 
 Poller::Clock::time_point Poller::searchStep(Clock::time_point now)
@@ -211,7 +212,7 @@ Poller::Clock::time_point Poller::searchStep(Clock::time_point now)
     m_due = after;
     if (!m_radio && after >= m_nextLook)
         lookAhead(after);
-    return after;
+    return m_speedSearch.searching() ? m_speedSearch.nextLookAt(after) : after;
 }
 
 void Poller::adopt(const FoundRadio& radio)

@@ -312,12 +312,16 @@ QString PortStatus::hearingText(const QString& device) const
     switch (m_hearing.state) {
     case RadioHearing::State::Waiting:
         return tr("Port 1: %1, waiting for the radio").arg(device);
-    case RadioHearing::State::Answering:
+    case RadioHearing::State::Answering: {
+        QString answering = tr("Port 1: %1, radio answering").arg(device);
         if (!m_hearing.radio.empty())
-            return tr("Port 1: %1, %2 at %3 bit/s, radio answering")
-                .arg(device, QString::fromStdString(m_hearing.radio))
-                .arg(m_hearing.bitsPerSecond);
-        return tr("Port 1: %1, radio answering").arg(device);
+            answering = tr("Port 1: %1, %2 at %3 bit/s, radio answering")
+                            .arg(device, QString::fromStdString(m_hearing.radio))
+                            .arg(m_hearing.bitsPerSecond);
+        if (!m_hearing.command.empty())
+            answering += tr("; %1 cannot be read").arg(latin1(m_hearing.command));
+        return answering;
+    }
     case RadioHearing::State::Searching:
         return tr("Port 1: %1, looking for the radio's speed").arg(device);
     case RadioHearing::State::NoSpeed:
