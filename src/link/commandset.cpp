@@ -6,6 +6,7 @@
 
 #include "civset.h"
 #include "kenwoodset.h"
+#include "serverset.h"
 #include "yaesuset.h"
 
 #include <cstdio>
@@ -19,6 +20,10 @@ std::string_view catSetName(CatSet set)
         return "Yaesu CAT radio";
     case CatSet::Civ:
         return "Icom CI-V radio";
+    case CatSet::Rigctld:
+        return "radio served by rigctld";
+    case CatSet::Flrig:
+        return "radio served by flrig";
     }
     return {};
 }
@@ -45,6 +50,10 @@ std::unique_ptr<CommandSet> makeCommandSet(const FoundRadio& radio)
         return std::make_unique<YaesuSet>(radio);
     case CatSet::Civ:
         return std::make_unique<CivSet>(radio);
+    case CatSet::Rigctld:
+        return makeServerSet(ServerProtocol::Rigctld);
+    case CatSet::Flrig:
+        return makeServerSet(ServerProtocol::Flrig);
     }
     return std::make_unique<KenwoodSet>(true);
 }

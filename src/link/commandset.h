@@ -62,6 +62,8 @@ enum class CatSet {
     Kenwood, // ASCII, FA and FB with eleven digits: Kenwood, Elecraft and the radios that copy them
     Yaesu,   // ASCII, FA and FB with eight or nine digits, "MD0;", "VS;"
     Civ,     // Icom's binary CI-V
+    Rigctld, // read through rigctld, which speaks the radio's own set
+    Flrig,   // read through flrig, likewise
 };
 
 // What a device was found to be: the set it speaks, at which line settings, and what it is.
