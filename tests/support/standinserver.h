@@ -76,6 +76,9 @@ public:
         return m_questions;
     }
     int connections() const { return m_connections; }
+    // Each answer is followed by closing the connection, as a server does that goes away in the
+    // middle of an answer, or one that keeps no connection open.
+    std::atomic<bool> closeAfterEachAnswer = false;
 
 private:
     struct Client
@@ -152,6 +155,11 @@ private:
                     }
                     [[maybe_unused]] const auto sent =
                         ::send(client.fd, reply->data(), reply->size(), MSG_NOSIGNAL);
+                    if (closeAfterEachAnswer) {
+                        ::close(client.fd);
+                        client.fd = -1;
+                        break;
+                    }
                 }
             }
             std::erase_if(clients, [](const Client& client) { return client.fd < 0; });
