@@ -5,6 +5,7 @@
 #include "portstatus.h"
 
 #include "portsearch.h"
+#include "rigserver.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -165,6 +166,11 @@ std::optional<QString> PortStatus::message() const
         // whatever name it is back under.
         return openFailureMessage(m_failure, m_waitingForIt);
     case State::Lost:
+        if (namesServer(m_device))
+            return tr("%1 went away: the program that served the radio was closed.\n\nThe "
+                      "display looks for it again once a second, and meanwhile for the radio's "
+                      "serial port, which the server may have let go.")
+                .arg(device);
         if (m_waitingForIt && m_device.ends_with('/' + std::string(operatorsName)))
             return tr("The radio's serial port %1 was lost: its cable was pulled, or the radio "
                       "was switched off. The readouts keep what the radio said last.\n\nThe "
@@ -213,10 +219,21 @@ QString PortStatus::commandText() const
 
 QString PortStatus::hearingText(const QString& device) const
 {
+    // A server that answers with an error, or with nothing, has no answer from its radio.
+    if (namesServer(m_device) && m_hearing.state == RadioHearing::State::Refusing)
+        return m_hearing.radio.empty()
+                   ? tr("Port 1: %1, the server answers, but its radio does not").arg(device)
+                   : tr("Port 1: %1, %2, the server answers, but its radio does not")
+                         .arg(device, QString::fromStdString(m_hearing.radio));
+    if (namesServer(m_device) && m_hearing.state == RadioHearing::State::NotAnswering)
+        return tr("Port 1: %1, the server does not answer %2").arg(device, commandText());
     switch (m_hearing.state) {
     case RadioHearing::State::Waiting:
         return tr("Port 1: %1, waiting for the radio").arg(device);
     case RadioHearing::State::Answering:
+        if (!m_hearing.radio.empty() && m_hearing.bitsPerSecond == 0) // read through a server
+            return tr("Port 1: %1, %2, radio answering")
+                .arg(device, QString::fromStdString(m_hearing.radio));
         if (!m_hearing.radio.empty())
             return tr("Port 1: %1, %2 at %3 bit/s, radio answering")
                 .arg(device, QString::fromStdString(m_hearing.radio))
@@ -258,6 +275,9 @@ QString PortStatus::summary() const
         return tr("Port 1: %1, could not be opened: %2")
             .arg(QString::fromStdString(m_failure.device), errorText(m_failure.error));
     case State::Lost:
+        if (namesServer(m_device))
+            return tr("Port 1: %1, gone; looking for it again")
+                .arg(QString::fromStdString(m_device));
         if (m_waitingForIt)
             return tr("Port 1: %1, lost; waiting for it to come back")
                 .arg(QString::fromStdString(m_device));
