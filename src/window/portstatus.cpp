@@ -123,6 +123,8 @@ QString PortStatus::openFailureMessage(const OpenFailure& failure, bool waitedFo
 void PortStatus::opened(const std::string& device, const std::vector<OpenFailure>& passedOver)
 {
     m_state = State::Open;
+    if (namesServer(device))
+        m_serverGone.clear();
     m_device = device;
     m_waitingForIt = false;
     m_passedOver = passedOver;
@@ -141,6 +143,8 @@ void PortStatus::failed(const OpenFailure& failure)
 void PortStatus::lost(const std::string& device, bool waitingForIt)
 {
     m_state = State::Lost;
+    if (namesServer(device))
+        m_serverGone = device;
     m_device = device;
     m_waitingForIt = waitingForIt;
 }
@@ -148,6 +152,8 @@ void PortStatus::lost(const std::string& device, bool waitingForIt)
 void PortStatus::heard(const RadioHearing& hearing)
 {
     m_hearing = hearing;
+    if (hearing.state == RadioHearing::State::Answering)
+        m_serverGone.clear();
 }
 
 std::optional<OpenFailure> PortStatus::failure() const
@@ -300,5 +306,7 @@ QString PortStatus::summary() const
     }
     if (!passed.isEmpty())
         text += tr("; passed over %1").arg(passed.join(QStringLiteral(", ")));
+    if (!m_serverGone.empty())
+        text += tr("; %1 went away").arg(QString::fromStdString(m_serverGone));
     return text;
 }
