@@ -74,7 +74,8 @@ std::unique_ptr<DisplayProgram> followingDisplay(const QString& link,
                display->window.portSummary().startsWith(summaryStart) &&
                display->window.portSummary().endsWith("radio answering");
     });
-    if (frequency->text() != "14.07000" || !display->window.portSummary().startsWith(summaryStart)) {
+    if (frequency->text() != "14.07000" ||
+        !display->window.portSummary().startsWith(summaryStart)) {
         std::fprintf(stderr, "the display did not follow the radio: %s\n",
                      qPrintable(display->window.portSummary()));
         return nullptr;
@@ -144,8 +145,8 @@ bool startRigctld(QProcess& server, const QString& rigctld, const QString& link,
     server.setStandardOutputFile(QProcess::nullDevice());
     server.setStandardErrorFile(QProcess::nullDevice());
     server.setWorkingDirectory(folder);
-    server.start(rigctld, QStringList{"-m", "2037", "-r", link, "-s", "115200", "-T",
-                                      "127.0.0.1", "-t", QString::number(port)} +
+    server.start(rigctld, QStringList{"-m", "2037", "-r", link, "-s", "115200", "-T", "127.0.0.1",
+                                      "-t", QString::number(port)} +
                               options);
     for (int tries = 0; tries < 100; ++tries) {
         QTcpSocket probe;

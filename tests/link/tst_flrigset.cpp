@@ -93,11 +93,13 @@ void TestFlrigSet::tick_data()
     row("chunked", {httpWith("Transfer-Encoding: chunked\r\n", "5\r\nhello\r\n0\r\n\r\n")},
         "time-out at rig.get_AB refused");
     row("not XML", {httpWith("Content-Length: 5\r\n", "<a><b")}, "time-out at rig.get_AB refused");
-    const std::string laughs =
-        "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
-        "\"&a;&a;&a;&a;&a;&a;&a;&a;\">]><methodResponse><params><param><value>&b;</value>"
-        "</param></params></methodResponse>";
-    row("entities", {httpWith("Content-Length: " + std::to_string(laughs.size()) + "\r\n", laughs)},
+    // No answer of flrig's declares a document type; one whose entities could make a small
+    // answer huge is not read at all, even where its value would look right.
+    const std::string entities =
+        "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY b \"B\">]><methodResponse><params><param>"
+        "<value>&b;</value></param></params></methodResponse>";
+    row("a document type with entities",
+        {httpWith("Content-Length: " + std::to_string(entities.size()) + "\r\n", entities)},
         "time-out at rig.get_AB refused");
     // Kept to its first characters while it lasts, and given up on at the bound.
     row("a header line that never ends", {"HTTP/1.1 200 OK\r\nX-Long: " + std::string(4000, 'x')},

@@ -33,6 +33,7 @@ private slots:
     void slowAnswerWithinTheBound();
     void hostileServer_data();
     void hostileServer();
+    void unreadAnswerStaysBounded();
     void lateHttpAnswerIsNeverTaken();
     void interruptEndsTheWait();
 };
@@ -135,6 +136,25 @@ void TestServerConnection::hostileServer()
     QVERIFY(connection.count() <= int(ServerConnection::receiveLimit));
     if (closes)
         QVERIFY(connection.isLost());
+}
+
+void TestServerConnection::unreadAnswerStaysBounded()
+{
+    // A server that sends far more than any answer while nothing is read: what the connection
+    // holds stops at its limit, the rest stays in the socket.
+    StandInServer server(StandInServer::Framing::Lines,
+                         [](const std::string&) { return std::string(4 << 20, 'x'); });
+    ServerConnection connection;
+    QVERIFY(!connection.open(server.address(ServerProtocol::Rigctld).text()));
+    connection.write("+v\n");
+    QElapsedTimer timer;
+    timer.start();
+    int held = 0;
+    while (timer.elapsed() < 300) {
+        connection.awaitPoll(1, 30'000, int(ServerConnection::receiveLimit) + 1);
+        held = std::max(held, connection.count());
+    }
+    QCOMPARE(held, int(ServerConnection::receiveLimit));
 }
 
 void TestServerConnection::lateHttpAnswerIsNeverTaken()
