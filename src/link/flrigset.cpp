@@ -131,8 +131,8 @@ bool FlrigAnswer::headerLine(std::string_view line, bool overlong)
     if (!m_statusRead) {
         // "HTTP/1.1 200 OK": any other status carries no answer.
         m_statusRead = true;
-        const bool ok = line.starts_with("HTTP/1.") && line.substr(8, 4) == " 200" &&
-                        (line.size() == 12 || line[12] == ' ');
+        const bool ok = line.size() >= 12 && line.starts_with("HTTP/1.") &&
+                        line.substr(8, 4) == " 200" && (line.size() == 12 || line[12] == ' ');
         return ok ? false : fail();
     }
     if (line.empty()) {

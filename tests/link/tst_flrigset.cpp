@@ -82,6 +82,7 @@ void TestFlrigSet::tick_data()
                      "</value></fault></methodResponse>" +
                          std::string(150 - 99, ' '))},
         "VFO A, time-out at rig.get_vfo refused");
+    row("a status line cut short", {"HTTP/1.\r\n\r\n"}, "time-out at rig.get_AB refused");
     row("server error", {"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"},
         "time-out at rig.get_AB refused");
     row("silent", {"-"}, "time-out at rig.get_AB");
