@@ -110,10 +110,10 @@ std::optional<OpenFailure> ServerConnection::open(const std::string& address)
     // Questions are one short line each: send them at once rather than wait to fill a packet.
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    // A stop asked for meanwhile holds: each start of the polling makes a connection of its own.
     m_fd = fd;
     m_gone = false;
     m_received.clear();
-    resumeWaits();
     return std::nullopt;
 }
 

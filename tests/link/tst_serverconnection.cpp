@@ -28,6 +28,7 @@ class TestServerConnection : public QObject
     Q_OBJECT
 
 private slots:
+    void refusedCostsNothing_data();
     void refusedCostsNothing();
     void readsThroughRigctld();
     void slowAnswerWithinTheBound();
@@ -61,14 +62,25 @@ QString words(const TickAnswers& answers)
 
 } // namespace
 
+void TestServerConnection::refusedCostsNothing_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("IPv4") << "127.0.0.1";
+    // Refused, or no IPv6 on this machine at all: either way at once.
+    QTest::newRow("IPv6") << "::1";
+}
+
 void TestServerConnection::refusedCostsNothing()
 {
+    QFETCH(QString, host);
     ServerConnection connection;
     QElapsedTimer timer;
     timer.start();
-    const auto failure = connection.open(ServerAddress{{}, "127.0.0.1", freePort()}.text());
+    const ServerAddress address{{}, host.toStdString(), freePort()};
+    const auto failure = connection.open(address.text());
     QVERIFY(failure);
-    QCOMPARE(failure->error, ECONNREFUSED);
+    if (host == "127.0.0.1")
+        QCOMPARE(failure->error, ECONNREFUSED);
     QVERIFY(!connection.isOpen());
     QVERIFY2(timer.elapsed() < 50, qPrintable(QString::number(timer.elapsed())));
 }
