@@ -16,6 +16,7 @@
 #include "radiosimprocess.h"
 #include "rundisplay.h"
 #include "runevents.h"
+#include "standinserver.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -45,19 +46,6 @@ namespace {
 constexpr auto stretch = 20s;
 constexpr int changes = 40;
 constexpr auto showLimit = 3s;
-
-int freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 // The display on `link`, or through `servers`, once it shows the radio's frequency.
 std::unique_ptr<DisplayProgram> followingDisplay(const QString& link,
@@ -159,6 +147,13 @@ bool startRigctld(QProcess& server, const QString& rigctld, const QString& link,
     return false;
 }
 
+// The display through rigctld on `port`, once it shows the radio's frequency.
+std::unique_ptr<DisplayProgram> displayThrough(const QString& link, int port)
+{
+    return followingDisplay(link, {{ServerProtocol::Rigctld, "127.0.0.1", port}},
+                            QStringLiteral("Port 1: rigctld at localhost:%1").arg(port));
+}
+
 void stopRigctld(QProcess& server)
 {
     server.terminate();
@@ -193,13 +188,11 @@ int main(int argc, char* argv[])
         return 1;
 
     QProcess server;
-    int port = freePort();
+    int port = freeLoopbackPort();
     if (!startRigctld(server, rigctld, link, port, dir.path()))
         return 1;
     {
-        const auto display =
-            followingDisplay(link, {{ServerProtocol::Rigctld, "127.0.0.1", port}},
-                             QStringLiteral("Port 1: rigctld at localhost:%1").arg(port));
+        const auto display = displayThrough(link, port);
         if (!display)
             return 1;
         const double served =
@@ -213,13 +206,11 @@ int main(int argc, char* argv[])
 
     // The same with rigctld's cache off: every answer is asked of the radio.
     radio.send("freq 14.070000");
-    port = freePort();
+    port = freeLoopbackPort();
     if (!startRigctld(server, rigctld, link, port, dir.path(), {"-C", "cache_timeout=0"}))
         return 1;
     {
-        const auto display =
-            followingDisplay(link, {{ServerProtocol::Rigctld, "127.0.0.1", port}},
-                             QStringLiteral("Port 1: rigctld at localhost:%1").arg(port));
+        const auto display = displayThrough(link, port);
         if (!display)
             return 1;
         latency(radio, display->window, "through rigctld with its cache off", "rigctld_uncached");

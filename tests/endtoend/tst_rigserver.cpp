@@ -32,19 +32,6 @@ namespace {
 // Generous, for what has no limit of its own: CI machines are slow and shared.
 constexpr int settleLimitMs = 5000;
 
-int freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 QString readout(const DialWindow& window, const char* name)
 {
     return window.findChild<QLineEdit*>(name)->text();
@@ -106,7 +93,7 @@ void TestRigServer::startRigctld(const QString& link)
     if (rigctld.isEmpty())
         QSKIP("rigctld is not installed (Debian's libhamlib-utils; scripts/install-deps adds it)");
     QVERIFY(m_radio.start(link, {"--stdin", "--radio", "ts590sg"}));
-    m_port = freePort();
+    m_port = freeLoopbackPort();
     m_rigctld.setWorkingDirectory(m_dir.path());
     m_rigctld.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_rigctld.setStandardOutputFile(QProcess::nullDevice());
@@ -199,8 +186,9 @@ void TestRigServer::readsThroughFlrig()
     });
     QElapsedTimer sinceStart;
     sinceStart.start();
-    startDisplay(m_dir.filePath("no-radio"), {{ServerProtocol::Rigctld, "127.0.0.1", freePort()},
-                                              flrig.address(ServerProtocol::Flrig)});
+    startDisplay(m_dir.filePath("no-radio"),
+                 {{ServerProtocol::Rigctld, "127.0.0.1", freeLoopbackPort()},
+                  flrig.address(ServerProtocol::Flrig)});
     const QString server = QStringLiteral("flrig at localhost:%1").arg(flrig.port());
     QTRY_COMPARE_WITH_TIMEOUT(m_display->window.portSummary(),
                               "Port 1: " + server + ", TS-590SG, radio answering", settleLimitMs);

@@ -3,10 +3,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "flrigset.h"
-#include "scriptedline.h"
+#include "serverscript.h"
 #include "standinserver.h"
 
-#include "tickwords.h"
 #include <algorithm>
 
 #include <QTest>
@@ -31,22 +30,6 @@ private slots:
 
 namespace {
 
-QString heard(const TickAnswers& answers, const CommandSet& set)
-{
-    QStringList parts = tickWords(answers);
-    if (!answers.mode)
-        parts << "time-out at " + text(set.unansweredCommand(answers)) +
-                     (answers.refused ? " refused" : "");
-    return parts.join(", ");
-}
-
-ScriptedLine openLine()
-{
-    ScriptedLine line;
-    (void)line.open("127.0.0.1:12345");
-    return line;
-}
-
 std::string httpWith(const std::string& headers, const std::string& body)
 {
     return "HTTP/1.1 200 OK\r\n" + headers + "\r\n" + body;
@@ -61,10 +44,7 @@ void TestFlrigSet::tick_data()
 
     const auto row = [](const char* name, std::initializer_list<std::string> replies,
                         const char* result) {
-        QStringList list;
-        for (const std::string& reply : replies)
-            list << QString::fromStdString(reply);
-        QTest::newRow(name) << list << result;
+        QTest::newRow(name) << replyList(replies) << result;
     };
     const std::string a = xmlRpcResponse("A");
     const std::string hertz = xmlRpcResponse("14070000");
@@ -111,16 +91,9 @@ void TestFlrigSet::tick()
 {
     QFETCH(QStringList, replies);
     QFETCH(QString, heard);
-    ScriptedLine line = openLine();
-    for (const QString& reply : replies) {
-        if (reply == "-")
-            line.stayQuiet();
-        else
-            line.answer(reply.toStdString());
-    }
+    ScriptedLine line = serverLine("127.0.0.1:12345");
     FlrigSet set;
-    set.setAnswerBound(2000);
-    QCOMPARE(::heard(set.tick(line), set), heard);
+    QCOMPARE(tickThrough(set, line, replies), heard);
 }
 
 void TestFlrigSet::requestIsAReadOfTheMethod()
@@ -136,7 +109,7 @@ void TestFlrigSet::requestIsAReadOfTheMethod()
 
 void TestFlrigSet::responseInPieces()
 {
-    ScriptedLine line = openLine();
+    ScriptedLine line = serverLine("127.0.0.1:12345");
     int command = 0;
     for (const std::string& reply :
          {xmlRpcResponse("B"), xmlRpcResponse("3573000"), xmlRpcResponse("DATA-U")}) {
@@ -145,14 +118,14 @@ void TestFlrigSet::responseInPieces()
             line.send(command, long(at + 1), reply.substr(at, 1));
     }
     FlrigSet set;
-    QCOMPARE(heard(set.tick(line), set), QString("VFO B, 3.573000, DATA-U/not cw"));
+    QCOMPARE(heardThrough(set.tick(line), set), QString("VFO B, 3.573000, DATA-U/not cw"));
 }
 
 void TestFlrigSet::connectionClosedByTheServer()
 {
     // A server that says it closes after each answer is connected to again at once, so the
     // next request finds an open connection.
-    ScriptedLine line = openLine();
+    ScriptedLine line = serverLine("127.0.0.1:12345");
     const std::string closing =
         "HTTP/1.1 200 OK\r\nConnection: close\r\n" +
         xmlRpcResponse("A").substr(std::string("HTTP/1.1 200 OK\r\n").size());
@@ -160,7 +133,7 @@ void TestFlrigSet::connectionClosedByTheServer()
     line.answer(xmlRpcResponse("14070000"));
     line.answer(xmlRpcResponse("USB"));
     FlrigSet set;
-    QCOMPARE(heard(set.tick(line), set), QString("VFO A, 14.070000, USB/not cw"));
+    QCOMPARE(heardThrough(set.tick(line), set), QString("VFO A, 14.070000, USB/not cw"));
     const auto& log = line.log();
     const auto firstRead = std::find_if(log.begin(), log.end(),
                                         [](const std::string& e) { return e.starts_with("read"); });
@@ -172,12 +145,12 @@ void TestFlrigSet::lateAnswerIsNeverTaken()
 {
     // HTTP has no way to tell a late answer from the next one: after an answer given up on, the
     // next request goes on a new connection, where the late one cannot arrive.
-    ScriptedLine line = openLine();
+    ScriptedLine line = serverLine("127.0.0.1:12345");
     line.answer(xmlRpcResponse("A"));
     line.stayQuiet();
     FlrigSet set;
     set.setAnswerBound(2000);
-    QCOMPARE(heard(set.tick(line), set), QString("VFO A, time-out at rig.get_vfo"));
+    QCOMPARE(heardThrough(set.tick(line), set), QString("VFO A, time-out at rig.get_vfo"));
     const std::vector<std::string> before = line.log();
     set.tick(line);
     const std::vector<std::string> after(line.log().begin() + long(before.size()),
@@ -188,7 +161,7 @@ void TestFlrigSet::lateAnswerIsNeverTaken()
 
 void TestFlrigSet::model()
 {
-    ScriptedLine line = openLine();
+    ScriptedLine line = serverLine("127.0.0.1:12345");
     line.answer(xmlRpcResponse("TS-590SG"));
     FlrigSet set;
     QCOMPARE(set.model(line), std::string("TS-590SG"));

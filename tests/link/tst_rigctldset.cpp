@@ -3,9 +3,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "rigctldset.h"
-#include "scriptedline.h"
 #include "servermodes.h"
-#include "tickwords.h"
+#include "serverscript.h"
 
 #include <QTest>
 
@@ -38,22 +37,6 @@ const std::string vfoA = answer("get_vfo", "VFO: VFOA\n");
 const std::string freq20m = answer("get_freq", "Frequency: 14070000\n");
 const std::string usbData = answer("get_mode", "Mode: PKTUSB\nPassband: 3000\n");
 
-QString heard(const TickAnswers& answers, const CommandSet& set)
-{
-    QStringList parts = tickWords(answers);
-    if (!answers.mode)
-        parts << "time-out at " + text(set.unansweredCommand(answers)) +
-                     (answers.refused ? " refused" : "");
-    return parts.join(", ");
-}
-
-ScriptedLine openLine()
-{
-    ScriptedLine line;
-    (void)line.open("127.0.0.1:4532");
-    return line;
-}
-
 } // namespace
 
 void TestRigctldSet::tick_data()
@@ -63,10 +46,7 @@ void TestRigctldSet::tick_data()
 
     const auto row = [](const char* name, std::initializer_list<std::string> replies,
                         const char* result) {
-        QStringList list;
-        for (const std::string& reply : replies)
-            list << QString::fromStdString(reply);
-        QTest::newRow(name) << list << result;
+        QTest::newRow(name) << replyList(replies) << result;
     };
     row("whole tick", {vfoA, freq20m, usbData}, "VFO A, 14.070000, USB-D/not cw");
     row("VFO B, hertz with decimals",
@@ -108,16 +88,9 @@ void TestRigctldSet::tick()
 {
     QFETCH(QStringList, replies);
     QFETCH(QString, heard);
-    ScriptedLine line = openLine();
-    for (const QString& reply : replies) {
-        if (reply == "-")
-            line.stayQuiet();
-        else
-            line.answer(reply.toStdString());
-    }
+    ScriptedLine line = serverLine("127.0.0.1:4532");
     RigctldSet set;
-    set.setAnswerBound(2000);
-    QCOMPARE(::heard(set.tick(line), set), heard);
+    QCOMPARE(tickThrough(set, line, replies), heard);
     // Questions only, one a line: nothing that sets anything.
     for (const std::string& command : line.commands())
         QVERIFY2(command == "+v\n" || command == "+f\n" || command == "+m\n", command.c_str());
@@ -126,7 +99,7 @@ void TestRigctldSet::tick()
 void TestRigctldSet::answersInPieces()
 {
     // Each answer cut into pieces that arrive poll after poll, the last glued to nothing.
-    ScriptedLine line = openLine();
+    ScriptedLine line = serverLine("127.0.0.1:4532");
     int command = 0;
     for (const std::string& reply : {vfoA, freq20m, usbData}) {
         ++command;
@@ -134,22 +107,22 @@ void TestRigctldSet::answersInPieces()
             line.send(command, long(at + 1), reply.substr(at, 3));
     }
     RigctldSet set;
-    QCOMPARE(heard(set.tick(line), set), QString("VFO A, 14.070000, USB-D/not cw"));
+    QCOMPARE(heardThrough(set.tick(line), set), QString("VFO A, 14.070000, USB-D/not cw"));
 }
 
 void TestRigctldSet::serverWithoutVfoRead()
 {
     // rigctld answers "not available" to "v" for a radio it has no VFO read for; "f" still
     // answers, so the VFO is the one "f" reads, and "v" is not asked again.
-    ScriptedLine line = openLine();
+    ScriptedLine line = serverLine("127.0.0.1:4532");
     line.answer(answer("get_vfo", "", -11));
     line.answer(freq20m);
     line.answer(usbData);
     line.answer(freq20m);
     line.answer(usbData);
     RigctldSet set;
-    QCOMPARE(heard(set.tick(line), set), QString("VFO, 14.070000, USB-D/not cw"));
-    QCOMPARE(heard(set.tick(line), set), QString("VFO, 14.070000, USB-D/not cw"));
+    QCOMPARE(heardThrough(set.tick(line), set), QString("VFO, 14.070000, USB-D/not cw"));
+    QCOMPARE(heardThrough(set.tick(line), set), QString("VFO, 14.070000, USB-D/not cw"));
     QCOMPARE(line.commands(), (std::vector<std::string>{"+v\n", "+f\n", "+m\n", "+f\n", "+m\n"}));
 }
 
@@ -196,7 +169,7 @@ void TestRigctldSet::modeNames()
 void TestRigctldSet::model()
 {
     // The capability dump is long; the model is its "Model name" line, tab after the colon.
-    ScriptedLine line = openLine();
+    ScriptedLine line = serverLine("127.0.0.1:4532");
     std::string caps = "Caps dump for model: 2037\nModel name:\tTS-590SG\nMfg name:\tKenwood\n";
     for (int i = 0; i < 300; ++i)
         caps += "Can get something " + std::to_string(i) + ":\tY\n";

@@ -41,20 +41,6 @@ private slots:
 
 namespace {
 
-// A loopback port nothing listens on.
-int freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 QString words(const TickAnswers& answers)
 {
     return tickWords(answers).join(", ");
@@ -76,7 +62,7 @@ void TestServerConnection::refusedCostsNothing()
     ServerConnection connection;
     QElapsedTimer timer;
     timer.start();
-    const ServerAddress address{{}, host.toStdString(), freePort()};
+    const ServerAddress address{{}, host.toStdString(), freeLoopbackPort()};
     const auto failure = connection.open(address.text());
     QVERIFY(failure);
     if (host == "127.0.0.1")

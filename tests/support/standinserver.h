@@ -180,6 +180,20 @@ private:
     std::atomic<int> m_connections = 0;
 };
 
+// A loopback port nothing listens on now: a connection there is refused.
+inline int freeLoopbackPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
 // rigctld's extended answers for a radio at `hertz`, in `mode`, on `vfo`; "RPRT -5" (its radio
 // did not answer) for each when `radioAnswers` is false.
 inline std::optional<std::string> rigctldAnswer(const std::string& question, long long hertz,

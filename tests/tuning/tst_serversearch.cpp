@@ -71,15 +71,7 @@ struct ServedPoller
 // A loopback address nothing listens on: a refused connection.
 ServerAddress nobodyThere()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ServerAddress{ServerProtocol::Rigctld, "127.0.0.1", ntohs(address.sin_port)};
+    return ServerAddress{ServerProtocol::Rigctld, "127.0.0.1", freeLoopbackPort()};
 }
 
 // A Kenwood radio on the serial line answering every tick for `ticks` ticks.
