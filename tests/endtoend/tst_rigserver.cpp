@@ -135,6 +135,8 @@ void TestRigServer::readsThroughRigctldBesideItsOtherClients()
     QTRY_COMPARE_WITH_TIMEOUT(m_display->window.portSummary(), answering, settleLimitMs);
     QTRY_COMPARE_WITH_TIMEOUT(shown(m_display->window), "VFO A | 14.07000 | CW", settleLimitMs);
     QVERIFY2(sinceStart.elapsed() < 2000, qPrintable(QString::number(sinceStart.elapsed())));
+    qInfo("read through rigctld %lld ms after the display started",
+          qlonglong(sinceStart.elapsed()));
 
     // Another client of rigctld reads twice a second meanwhile, in its plain protocol, and
     // every read is right; the display follows the radio through the server.
@@ -166,6 +168,7 @@ void TestRigServer::readsThroughRigctldBesideItsOtherClients()
     const QString serial = "Port 1: " + link + ", TS-590SG at 115200 bit/s, radio answering";
     QTRY_COMPARE_WITH_TIMEOUT(m_display->window.portSummary(), serial, settleLimitMs);
     QVERIFY2(sinceStop.elapsed() < 3000, qPrintable(QString::number(sinceStop.elapsed())));
+    qInfo("read on the serial port %lld ms after rigctld stopped", qlonglong(sinceStop.elapsed()));
     QVERIFY(m_radio.send("freq 21.074000"));
     QTRY_COMPARE_WITH_TIMEOUT(shown(m_display->window), "VFO A | 21.07400 | USB-D", settleLimitMs);
 }
