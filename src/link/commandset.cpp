@@ -7,6 +7,7 @@
 #include "civset.h"
 #include "fivebyteset.h"
 #include "kenwoodset.h"
+#include "serverset.h"
 #include "yaesuset.h"
 
 #include <cstdio>
@@ -47,6 +48,10 @@ std::string_view catSetName(CatSet set)
         return "Icom CI-V radio";
     case CatSet::FiveByte:
         return fiveByteFamily;
+    case CatSet::Rigctld:
+        return "radio served by rigctld";
+    case CatSet::Flrig:
+        return "radio served by flrig";
     }
     return {};
 }
@@ -75,6 +80,10 @@ std::unique_ptr<CommandSet> makeCommandSet(const FoundRadio& radio)
         return std::make_unique<CivSet>(radio);
     case CatSet::FiveByte:
         return std::make_unique<FiveByteSet>();
+    case CatSet::Rigctld:
+        return makeServerSet(ServerProtocol::Rigctld);
+    case CatSet::Flrig:
+        return makeServerSet(ServerProtocol::Flrig);
     }
     return std::make_unique<KenwoodSet>(true);
 }

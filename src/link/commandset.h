@@ -100,6 +100,8 @@ enum class CatSet {
     Yaesu,   // ASCII, FA and FB with eight or nine digits, "MD0;", "VS;"
     Civ,     // Icom's binary CI-V
     FiveByte, // Yaesu's binary five-byte blocks: FT-817, FT-818, FT-857, FT-897
+    Rigctld,  // read through rigctld, which speaks the radio's own set
+    Flrig,    // read through flrig, likewise
 };
 
 // What a device was found to be: the set it speaks, at which line settings, and what it is.

@@ -79,4 +79,7 @@ private:
     std::vector<OpenFailure> m_passedOver;
     OpenFailure m_failure;
     RadioHearing m_hearing;
+    // The rig server that was port 1 and went away, told beside the serial port polled in its
+    // place until the radio answers there.
+    std::string m_serverGone;
 };
