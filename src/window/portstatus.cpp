@@ -121,6 +121,10 @@ constexpr GlanceWords glanceWords[] = {
     {NoSpeed, QT_TRANSLATE_NOOP("PortStatus", "no answer at any speed since {since}"), false},
     {Silent, QT_TRANSLATE_NOOP("PortStatus", "no answer since {since}"), false},
     {NotAnswering, QT_TRANSLATE_NOOP("PortStatus", "the radio does not answer {command}"), false},
+    {Served, QT_TRANSLATE_NOOP("PortStatus", "radio answering · {device}"), true},
+    {ServedAs, QT_TRANSLATE_NOOP("PortStatus", "{radio} · {device}"), true},
+    {ServerAlone, QT_TRANSLATE_NOOP("PortStatus", "{device} answers, its radio does not"), false},
+    {ServerGone, QT_TRANSLATE_NOOP("PortStatus", "{device} went away"), false},
     {Refusing, QT_TRANSLATE_NOOP("PortStatus", "the radio does not understand {command}"), false},
 };
 
@@ -145,6 +149,8 @@ const GlanceWords& wordsFor(PortStatus::Glance glance)
 // that is not there (lost, or never was) is named by its last part.
 QString shortName(const std::string& device)
 {
+    if (namesServer(device)) // "rigctld at localhost:4532" is as short as it gets
+        return QString::fromStdString(device);
     const QFileInfo file(QString::fromStdString(device));
     const QString node = file.canonicalFilePath();
     const QLatin1StringView dev("/dev/");
@@ -433,10 +439,16 @@ PortStatus::Glance PortStatus::glance() const
             return InUse;
         return m_failure.noPortFound() ? NoPort : Unopened;
     case State::Lost:
+        if (namesServer(m_device))
+            return ServerGone;
         return m_waitingForIt ? LostRadio : Lost;
     case State::Open:
         break;
     }
+    if (namesServer(m_device) && m_hearing.state == RadioHearing::State::Answering)
+        return m_hearing.radio.empty() ? Served : ServedAs;
+    if (namesServer(m_device) && m_hearing.state == RadioHearing::State::Refusing)
+        return ServerAlone;
     switch (m_hearing.state) {
     case RadioHearing::State::Waiting:
         return Waiting;

@@ -134,6 +134,7 @@ void TestRigServer::readsThroughRigctldBesideItsOtherClients()
     const QString answering = "Port 1: " + server + ", TS-590SG, radio answering";
     QTRY_COMPARE_WITH_TIMEOUT(m_display->window.portSummary(), answering, settleLimitMs);
     QTRY_COMPARE_WITH_TIMEOUT(shown(m_display->window), "VFO A | 14.07000 | CW", settleLimitMs);
+    QCOMPARE(readout(m_display->window, "StatusLine"), "TS-590SG · " + server);
     QVERIFY2(sinceStart.elapsed() < 2000, qPrintable(QString::number(sinceStart.elapsed())));
     qInfo("read through rigctld %lld ms after the display started",
           qlonglong(sinceStart.elapsed()));
