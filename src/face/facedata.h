@@ -64,6 +64,12 @@ inline constexpr std::string_view lightsButton = "Command2";
 inline constexpr std::string_view exitButton = "Command1";
 } // namespace facenames
 
+// The status line: a few words on port 1 and the radio, in the face's font, in free space beside
+// the 12 m row, right of its scale and below the longest 12 m note, where no element of the face
+// lies and no marker goes.
+inline constexpr TwipRect statusLineBox{2880, 4710, 7800, 255};
+inline constexpr FontSpec statusLineFont{};
+
 // The face panel as the window creates it (Load moves it to 100, 100).
 inline constexpr TwipRect panelCreated{120, 0, 10815, 6855};
 inline constexpr int panelLoadedLeft = 100;

@@ -5,13 +5,16 @@
 #include "portclaim.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <system_error>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +74,18 @@ bool lockFileHeld(const fs::path& locks, const std::string& device)
 
 } // namespace
 
+PortClaim::PortClaim(fs::path locks, fs::path proc)
+    : m_locks(std::move(locks)), m_users(std::move(proc)),
+      m_watchFd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+{}
+
+PortClaim::~PortClaim()
+{
+    giveBack();
+    if (m_watchFd >= 0)
+        ::close(m_watchFd);
+}
+
 int PortClaim::heldElsewhere(int fd, const std::string& device) const
 {
     if (exclusiveFlag(fd).value_or(false) || lockFileHeld(m_locks, device))
@@ -82,24 +97,71 @@ int PortClaim::heldElsewhere(int fd, const std::string& device) const
 
 int PortClaim::take(int fd, const std::string& device)
 {
-    m_flagSet = false;
+    giveBack();
     if (const int held = heldElsewhere(fd, device); held != 0)
         return held;
-    // The lock holds for root too; the flag keeps out the programs that know nothing of locks.
-    // Where the flag cannot be read, an open that got through says it was clear only for a user
-    // other than root: root leaves the flag alone rather than clear another program's later.
-    if (!exclusiveFlag(fd) && ::geteuid() == 0)
-        return 0;
-    if (::ioctl(fd, TIOCEXCL) != 0)
-        return errno == ENOTTY || errno == EINVAL ? 0 : errno;
-    m_flagSet = true;
+    m_device = device;
+    // Watched only from now on, so that the display's own open is not taken for another's. A
+    // device that cannot be watched is still looked at once a second.
+    if (m_watchFd >= 0)
+        m_watch = ::inotify_add_watch(m_watchFd, device.c_str(), IN_OPEN);
+    m_nextLook = Clock::now() + lookAgain();
     return 0;
 }
 
-void PortClaim::giveBack(int fd)
+bool PortClaim::openedSinceAsked()
 {
-    // The terminal keeps the flag past this descriptor for as long as anyone has it open.
-    if (m_flagSet)
-        ::ioctl(fd, TIOCNXCL);
-    m_flagSet = false;
+    if (m_watchFd < 0)
+        return false;
+    bool opened = false;
+    alignas(inotify_event) char events[sizeof(inotify_event) + NAME_MAX + 1];
+    for (;;) {
+        const ssize_t got = ::read(m_watchFd, events, sizeof events);
+        if (got <= 0)
+            return opened; // EAGAIN: nothing more has happened
+        for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= got;) {
+            inotify_event event{};
+            std::memcpy(&event, events + at, sizeof event);
+            opened = opened || (event.wd == m_watch && (event.mask & IN_OPEN) != 0);
+            at += ssize_t(sizeof(inotify_event) + event.len);
+        }
+    }
+}
+
+bool PortClaim::lookForOthers()
+{
+    if (m_device.empty() || m_displacedBy)
+        return m_displacedBy.has_value();
+    const bool opened = openedSinceAsked();
+    const auto now = Clock::now();
+    if (!opened && now < m_nextLook)
+        return false;
+    m_nextLook = now + lookAgain();
+    // An open seen by the watch counts even when the opener is gone by now (a desktop modem
+    // manager's probe) or cannot be seen (another user's process): the display steps aside, and
+    // comes back once the device is free again.
+    std::optional<DeviceUser> user = m_users.otherUser(m_device);
+    if (!user && opened)
+        user = DeviceUser{};
+    m_displacedBy = user;
+    return m_displacedBy.has_value();
+}
+
+void PortClaim::release(int fd, const termios& found)
+{
+    if (!m_displacedBy)
+        ::tcsetattr(fd, TCSANOW, &found);
+    giveBack();
+    ::close(fd);
+}
+
+void PortClaim::giveBack()
+{
+    if (m_watch >= 0)
+        ::inotify_rm_watch(m_watchFd, m_watch);
+    m_watch = -1;
+    m_device.clear();
+    m_displacedBy.reset();
+    // The removed watch's last word (IN_IGNORED) and anything before it is not news of the next.
+    openedSinceAsked();
 }

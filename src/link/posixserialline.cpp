@@ -36,16 +36,6 @@ timespec toTimespec(std::chrono::nanoseconds span)
                     static_cast<long>((span - seconds).count())};
 }
 
-// Gives the device back as it was found: its settings, then the exclusive flag if the display
-// set it, then the descriptor with its lock. A device that has gone away refuses the first two
-// quietly.
-void release(int fd, const termios& found, PortClaim& claim)
-{
-    ::tcsetattr(fd, TCSANOW, &found);
-    claim.giveBack(fd);
-    ::close(fd);
-}
-
 } // namespace
 
 PosixSerialLine::PosixSerialLine(std::string device, std::filesystem::path lockFolder)
@@ -80,6 +70,9 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
     m_device = device;
     m_answerTimes.clear(); // another device, perhaps another radio
     const auto failure = [this](int error) { return OpenFailure{m_device, error}; };
+    // Not even opened: opening raises the modem lines under the program that has it.
+    if (auto user = m_claim.userOf(m_device))
+        return OpenFailure{m_device, EBUSY, std::move(user)};
 
     const int fd = ::open(m_device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -103,7 +96,7 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
     }
     if (error != 0) {
         if (claimed)
-            release(fd, m_found, m_claim);
+            m_claim.release(fd, m_found);
         else
             ::close(fd);
         return failure(error);
@@ -177,7 +170,7 @@ void PosixSerialLine::lowerRts()
 void PosixSerialLine::close()
 {
     if (m_fd >= 0)
-        release(m_fd, m_found, m_claim);
+        m_claim.release(m_fd, m_found);
     m_fd = -1;
     m_dead = false;
     m_vmin = -1;
@@ -193,6 +186,8 @@ int PosixSerialLine::probe(const std::string& device) const
     // that again, and opening one raises its modem lines.
     if (::faccessat(AT_FDCWD, device.c_str(), R_OK | W_OK, AT_EACCESS) != 0)
         return errno;
+    if (m_claim.userOf(device))
+        return EBUSY;
     const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno; // EBUSY among others: another program holds it exclusively
@@ -243,6 +238,9 @@ void PosixSerialLine::write(std::string_view text)
     m_sleptUntil = {};
     m_wanted = 0;
     m_command.assign(text);
+    // Not a character more once another program has the device: the line is unusable from then.
+    if (m_fd >= 0)
+        m_claim.lookForOthers();
     const auto deadline = Clock::now() + writeLimit;
     while (usable() && !text.empty()) {
         const ssize_t sent = ::write(m_fd, text.data(), text.size());

@@ -71,6 +71,10 @@ public:
     bool isOpen() const override { return m_fd >= 0; }
     bool isLost() const override { return m_fd >= 0 && m_dead; }
     std::string device() const override { return m_device; }
+    std::optional<DeviceUser> displacedBy() const override
+    {
+        return m_fd >= 0 ? m_claim.displacedBy() : std::nullopt;
+    }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -105,7 +109,7 @@ private:
         Clock::time_point trustedUntil{};
     };
 
-    bool usable() const { return m_fd >= 0 && !m_dead && !m_interrupted; }
+    bool usable() const { return m_fd >= 0 && !m_dead && !m_interrupted && !m_claim.displacedBy(); }
     long duePoll(Clock::time_point when) const { return (when - m_writtenAt) / pollInterval; }
     Clock::time_point dueTime(long poll) const { return m_writtenAt + poll * pollInterval; }
     int held() const { return static_cast<int>(m_received.size()); }

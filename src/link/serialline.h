@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // One character on port 1 at 9600 bit/s, 8N1: a start bit, eight data bits and a stop bit.
 inline constexpr std::chrono::nanoseconds characterTime{1'041'667};
@@ -40,11 +41,29 @@ inline bool meansDeviceGone(int error)
     return error == ENOENT || error == EIO || error == ENXIO || error == ENODEV;
 }
 
+// Another program that has a device open: its name as the system shows it ("wsjtx") and its
+// process. Both are empty where the device was opened by a process the display cannot see.
+struct DeviceUser
+{
+    std::string program;
+    int pid = 0;
+
+    bool known() const { return pid != 0; }
+    bool operator==(const DeviceUser&) const = default;
+};
+
 // Why a device could not be port 1: opening it failed, or the search passed over it.
 struct OpenFailure
 {
+    OpenFailure() = default;
+    OpenFailure(std::string failedDevice, int failedWith, std::optional<DeviceUser> holder = {})
+        : device(std::move(failedDevice)), error(failedWith), user(std::move(holder))
+    {}
+
     std::string device; // the device path that was tried; empty when no serial port was found
     int error = 0;      // errno of the failing call
+    // With EBUSY: the program found holding the device, where one was seen.
+    std::optional<DeviceUser> user;
 
     bool noPortFound() const { return device.empty(); }
     bool operator==(const OpenFailure&) const = default;
@@ -96,6 +115,10 @@ public:
     // The device went away while open (cable pulled, radio switched off with its USB port): every
     // exchange now times out at once, and only closing and opening the line again can help.
     virtual bool isLost() const = 0;
+    // Another program opened the device while the line had it: the line has stopped writing, every
+    // exchange times out at once, and close() leaves the device's settings as they are (they are
+    // the other program's now). Names the program where it can be seen.
+    virtual std::optional<DeviceUser> displacedBy() const { return std::nullopt; }
     // Ends the reply wait that is running, and any later one, at once, as a time-out. The one
     // operation that may be called from another thread.
     virtual void interruptWaits() {}

@@ -163,6 +163,8 @@ Poller::Clock::time_point Poller::tick()
     if (firstHeard)
         m_radio.answered();
 
+    if (const auto user = m_line.displacedBy())
+        return stepAside(after, *user);
     if (m_line.isLost())
         return lose(after);
 
@@ -196,6 +198,8 @@ Poller::Clock::time_point Poller::searchStep(Clock::time_point now)
     const Clock::time_point after = m_clocks.now();
     if (stopping())
         return after;
+    if (const auto user = m_line.displacedBy())
+        return stepAside(after, *user);
     if (m_line.isLost())
         return lose(after);
     if (found) {
@@ -231,6 +235,18 @@ Poller::Clock::time_point Poller::lose(Clock::time_point after)
     const std::string device = m_line.device();
     m_line.close();
     m_listener.portLost(device, static_cast<bool>(m_radio));
+    return after + (m_radio ? radioAgainAfter : lookAgainAfter);
+}
+
+Poller::Clock::time_point Poller::stepAside(Clock::time_point after, const DeviceUser& user)
+{
+    // Closed as it is: the line's settings are the other program's now. The radio's device is
+    // then tried alone again, and taken back once the other program has closed it; a device not
+    // heard yet is passed over as busy while the search goes on.
+    const std::string device = m_line.device();
+    m_line.close();
+    m_listener.portLost(device, static_cast<bool>(m_radio));
+    failed(OpenFailure{device, EBUSY, user});
     return after + (m_radio ? radioAgainAfter : lookAgainAfter);
 }
 

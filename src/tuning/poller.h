@@ -99,6 +99,8 @@ private:
     void adopt(const FoundRadio& radio);
     // The open device went away: it is closed, and the operator told.
     Clock::time_point lose(Clock::time_point after);
+    // Another program opened the device: it is closed at once, and the operator told.
+    Clock::time_point stepAside(Clock::time_point after, const DeviceUser& user);
     void tellHearing(bool changed);
     // Until the radio is heard: whether the search now offers a device to try ahead of the open
     // one.

@@ -13,7 +13,7 @@
 #include <string_view>
 
 // Whether the radio on the open port answers the display, for the operator to read beside the
-// readouts. Nothing drawn on the face depends on it.
+// readouts; the face draws what the radio said as stale while it does not.
 struct RadioHearing
 {
     using WallClock = std::chrono::system_clock;

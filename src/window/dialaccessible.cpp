@@ -91,6 +91,14 @@ void nameForAssistiveTechnology(QWidget& widget, const DialFace& face, const Ele
     widget.setAccessibleDescription(QCoreApplication::translate(context, naming->description));
 }
 
+void nameStatusLineForAssistiveTechnology(QWidget& widget)
+{
+    widget.setAccessibleName(QCoreApplication::translate(context, "Status"));
+    widget.setAccessibleDescription(
+        QCoreApplication::translate(context, "Which port the radio is read on, and whether it "
+                                             "answers"));
+}
+
 DialAccessible::DialAccessible(FacePanel& panel, const TickDisplay& display)
     : m_panel(panel), m_marker(display.marker.line), m_readout(display.frequencyReadout),
       m_notes(display.notes)

@@ -20,6 +20,9 @@ struct TickDisplay;
 // The widgets of other elements are left alone.
 void nameForAssistiveTechnology(QWidget& widget, const DialFace& face, const Element& element);
 
+// Gives the status line its accessible name and description; its text is what it says.
+void nameStatusLineForAssistiveTechnology(QWidget& widget);
+
 // The display as assistive technology sees it: the window is a frame named by its title, and
 // the face panel in it a group named "Band dial", holding the readouts and buttons, whose
 // description says what the dial shows ("20 metre band. 14.070-14.095: Data").

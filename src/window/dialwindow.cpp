@@ -53,10 +53,8 @@ TickDisplay resolveTickDisplay(const DialFace& face)
                        resolveNotes(face)};
 }
 
-// Writes `text` into a readout in the face's font for its box, or, where the face's font cannot
-// show all of it (a radio with a 3 cm transverter reads 10368.10000), in the largest smaller size
-// that can: a frequency the line edit scrolled would show its first digits cut off.
-void showInReadout(QLineEdit& edit, const QString& text, const QFont& faceFont)
+// The width a line edit shows text in without scrolling it.
+int textRoom(const QLineEdit& edit)
 {
     QStyleOptionFrame frame;
     frame.initFrom(&edit);
@@ -65,15 +63,32 @@ void showInReadout(QLineEdit& edit, const QString& text, const QFont& faceFont)
                           : 0;
     // The line edit keeps 2 pixels clear on either side of its text, and its cursor is 1 wide.
     constexpr int lineEditMargins = 2 + 2 + 1;
-    const int room =
-        edit.style()->subElementRect(QStyle::SE_LineEditContents, &frame, &edit).width() -
-        lineEditMargins;
+    return edit.style()->subElementRect(QStyle::SE_LineEditContents, &frame, &edit).width() -
+           lineEditMargins;
+}
+
+// Writes `text` into a readout in the face's font for its box, or, where the face's font cannot
+// show all of it (a radio with a 3 cm transverter reads 10368.10000), in the largest smaller size
+// that can: a frequency the line edit scrolled would show its first digits cut off.
+void showInReadout(QLineEdit& edit, const QString& text, const QFont& faceFont)
+{
+    const int room = textRoom(edit);
     QFont font = faceFont;
     while (font.pixelSize() > 1 && QFontMetricsF(font).horizontalAdvance(text) > room)
         font.setPixelSize(font.pixelSize() - 1);
     if (edit.font() != font)
         edit.setFont(font);
     edit.setText(text);
+}
+
+// The palette of a text on the face: `text` on `base`.
+void setColours(QWidget& widget, const QColor& text, const QColor& base)
+{
+    QPalette colours = widget.palette();
+    colours.setColor(QPalette::Base, base);
+    colours.setColor(QPalette::Window, base);
+    colours.setColor(QPalette::Text, text);
+    widget.setPalette(colours);
 }
 
 } // namespace
@@ -115,11 +130,7 @@ void DialWindow::buildWidgets()
         edit->setFrame(box->style().border == BorderStyle::Single);
         edit->setTextMargins(0, 0, 0, 0);
         nameForAssistiveTechnology(*edit, m_face, *box);
-        QPalette colours = edit->palette();
-        colours.setColor(QPalette::Base, Qt::white);
-        colours.setColor(QPalette::Window, Qt::white);
-        colours.setColor(QPalette::Text, Qt::black);
-        edit->setPalette(colours);
+        setColours(*edit, Qt::black, Qt::white);
         // Opaque, so a new readout repaints the box alone and not the face beneath it.
         edit->setAutoFillBackground(true);
         // Typing goes into the element, so the next tick that writes the readout replaces it.
@@ -142,6 +153,7 @@ void DialWindow::buildWidgets()
         else if (element == &m_face.lightsButton())
             m_lights = button;
     }
+    buildStatusLine();
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_lights, &QPushButton::clicked, this, &DialWindow::lightsClicked);
 
@@ -152,6 +164,23 @@ void DialWindow::buildWidgets()
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
     tabOrder.front()->setFocus();
+}
+
+void DialWindow::buildStatusLine()
+{
+    // A text like the readouts, so that a screen reader reads it as one, but drawn straight on
+    // the face: no frame, no ground of its own, never in the keyboard's way.
+    m_statusLine = new QLineEdit(m_panel);
+    m_statusLine->setObjectName(QStringLiteral("StatusLine"));
+    m_statusLine->setGeometry(toWidgetRect(statusLineBox));
+    m_statusLine->setFont(faceFont(statusLineFont));
+    m_statusLine->setFrame(false);
+    m_statusLine->setTextMargins(0, 0, 0, 0);
+    m_statusLine->setReadOnly(true);
+    m_statusLine->setFocusPolicy(Qt::NoFocus);
+    m_statusLine->setCursor(Qt::ArrowCursor);
+    setColours(*m_statusLine, Qt::black, Qt::transparent);
+    nameStatusLineForAssistiveTechnology(*m_statusLine);
 }
 
 void DialWindow::listenToThePolling()
@@ -230,6 +259,14 @@ void DialWindow::showPortStatus()
     for (QLineEdit* readout : std::as_const(m_readouts) | std::views::values)
         readout->setToolTip(summary);
     setAccessibleDescription(summary);
+    m_statusLine->setToolTip(summary);
+    const QString line = m_portStatus.statusLine();
+    // A device name too long for the face is cut short; the tooltip has it whole.
+    const QString shown =
+        m_statusLine->fontMetrics().elidedText(line, Qt::ElideRight, textRoom(*m_statusLine));
+    if (m_statusLine->text() != shown)
+        m_statusLine->setText(shown);
+    showLive(m_portStatus.live());
 
     const std::optional<QString> message = m_portStatus.message();
     if (!message) {
@@ -247,6 +284,17 @@ void DialWindow::showPortStatus()
     }
     m_portMessage->setText(*message);
     m_portMessage->show();
+}
+
+void DialWindow::showLive(bool live)
+{
+    if (live == m_live)
+        return;
+    m_live = live;
+    const QColor text = live ? QColor(Qt::black) : toColour(staleText);
+    for (QLineEdit* readout : std::as_const(m_readouts) | std::views::values)
+        setColours(*readout, text, Qt::white);
+    m_panel->setLive(live);
 }
 
 void DialWindow::elementChanging(const Element& element)

@@ -57,10 +57,14 @@ private:
     void applyAnswers(const TickAnswers& answers);
 
     void buildWidgets();
+    void buildStatusLine();
     void unload();
     void lightsClicked();
     // Shows what became of the port: the message window while it is not open, the summary always.
     void showPortStatus();
+    // Draws the readouts, the marker, the notes and the dots as live, or as what the radio said
+    // last.
+    void showLive(bool live);
     // `dialPlaced`: false while the answers went no further than the frequency readout.
     void flushChanges(bool dialPlaced = true);
 
@@ -73,9 +77,11 @@ private:
     std::vector<const Element*> m_changedReadouts; // since the last flush
     QPushButton* m_exit = nullptr;
     QPushButton* m_lights = nullptr;
+    QLineEdit* m_statusLine = nullptr;
     TickDisplay m_tickDisplay;
     PortStatus m_portStatus;
     QPointer<QMessageBox> m_portMessage;
+    bool m_live = true; // as drawn; the readouts and the face start out drawn live
     bool m_flushPosted = false;
     bool m_unloaded = false;
 };

@@ -45,6 +45,25 @@ QColor toColour(Rgb rgb)
     return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
+QColor muted(const QColor& colour)
+{
+    constexpr int light = 176;
+    constexpr double kept = 0.35; // of the colour; the rest is the light grey
+    const auto fade = [](int component) {
+        return static_cast<int>(std::lround(component * kept + light * (1 - kept)));
+    };
+    return QColor(fade(colour.red()), fade(colour.green()), fade(colour.blue()));
+}
+
+namespace {
+
+QColor shown(Rgb rgb, bool faded)
+{
+    return faded ? muted(toColour(rgb)) : toColour(rgb);
+}
+
+} // namespace
+
 QRectF toRectF(const TwipRect& box)
 {
     return QRectF(box.left, box.top, box.width, box.height);
@@ -127,18 +146,18 @@ LabelText layoutCaption(const Label& label)
     return text;
 }
 
-void paintLabel(QPainter& painter, const Label& label, const LabelText& text)
+void paintLabel(QPainter& painter, const Label& label, const LabelText& text, bool faded)
 {
     const QRectF box = toRectF(label.box());
     const LabelStyle& style = label.style();
     if (style.backStyle == BackStyle::Opaque)
-        painter.fillRect(box, toColour(style.backColour));
+        painter.fillRect(box, shown(style.backColour, faded));
 
     painter.save();
     painter.setClipRect(box, Qt::IntersectClip);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setFont(text.font);
-    painter.setPen(toColour(style.foreColour));
+    painter.setPen(faded ? toColour(staleText) : toColour(style.foreColour));
     const Qt::Alignment horizontal =
         style.alignment == Alignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft;
     QRectF row(box.left(), box.top(), box.width(), text.lineHeight);
@@ -151,17 +170,17 @@ void paintLabel(QPainter& painter, const Label& label, const LabelText& text)
     painter.restore();
 }
 
-void paintLine(QPainter& painter, const Line& line)
+void paintLine(QPainter& painter, const Line& line, bool faded)
 {
-    painter.setPen(
-        QPen(toColour(line.colour()), line.widthPixels() * onePixel, Qt::SolidLine, Qt::FlatCap));
+    painter.setPen(QPen(shown(line.colour(), faded), line.widthPixels() * onePixel, Qt::SolidLine,
+                        Qt::FlatCap));
     painter.drawLine(QPointF(line.x1(), line.y1()), QPointF(line.x2(), line.y2()));
 }
 
-void paintShape(QPainter& painter, const Shape& shape)
+void paintShape(QPainter& painter, const Shape& shape, bool faded)
 {
     const QRectF box = toRectF(shape.box());
-    const QColor fill = toColour(shape.fillColour());
+    const QColor fill = shown(shape.fillColour(), faded);
     if (shape.figure() == Figure::Rectangle) {
         // Outline inside the box, one pixel wide, then the fill within it.
         painter.fillRect(box, Qt::black);

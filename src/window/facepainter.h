@@ -23,6 +23,14 @@ namespace facepaint {
 inline constexpr double twipsPerPixel = 15.0;
 
 QColor toColour(Rgb rgb);
+
+// The readouts' text while what they show is not what the radio says now: a grey that still
+// reads well on their white ground (a contrast of 5:1), and plainly not black.
+inline constexpr Rgb staleText{110, 110, 110};
+// The marker, a note or a mode dot while what it shows is not what the radio says now: its
+// colour faded most of the way to a light grey, so that it keeps its place and reads as a
+// shadow of itself beside the live red and yellow.
+QColor muted(const QColor& colour);
 QRectF toRectF(const TwipRect& box);
 
 // The largest circle that fits in the box, centred in it.
@@ -54,9 +62,10 @@ struct LabelText
 };
 LabelText layoutCaption(const Label& label);
 
-void paintLabel(QPainter& painter, const Label& label, const LabelText& text);
-void paintLine(QPainter& painter, const Line& line);
-void paintShape(QPainter& painter, const Shape& shape);
+// `faded`: drawn muted, as what the radio said last.
+void paintLabel(QPainter& painter, const Label& label, const LabelText& text, bool faded = false);
+void paintLine(QPainter& painter, const Line& line, bool faded = false);
+void paintShape(QPainter& painter, const Shape& shape, bool faded = false);
 // A PNG picture from the program's resources. Read as PNG outright: left to guess the format,
 // the reader would first load every image-format plugin on the machine to ask each of them.
 QImage readPng(const QString& path);

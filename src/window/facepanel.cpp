@@ -4,10 +4,13 @@
 
 #include "facepanel.h"
 
+#include "bandplannotes.h"
 #include "dialface.h"
 
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 using namespace facepaint;
 
@@ -31,6 +34,17 @@ QRect drawnArea(const Element& element)
     return element.visible() ? toPixels(paintBounds(element)) : QRect();
 }
 
+// Whether the element shows what the radio said: the marker, a band-plan note or a mode dot.
+bool showsAReading(const DialFace& face, const Element& element)
+{
+    const auto dots = face.modeDots();
+    return &element == &face.marker() ||
+           std::find(dots.begin(), dots.end(), &element) != dots.end() ||
+           std::any_of(
+               bandPlanNotes.begin(), bandPlanNotes.end(),
+               [&element](const BandPlanNote& note) { return note.element == element.name(); });
+}
+
 } // namespace
 
 FacePanel::FacePanel(DialFace& face, QWidget* parent) : QWidget(parent), m_face(face)
@@ -41,9 +55,23 @@ FacePanel::FacePanel(DialFace& face, QWidget* parent) : QWidget(parent), m_face(
 
     const auto stack = face.stack();
     m_captions.resize(stack.size());
+    m_reading.resize(stack.size());
     for (std::size_t i = 0; i < stack.size(); ++i) {
         if (stack[i]->kind() == ElementKind::Label)
             m_captions[i] = layoutCaption(static_cast<const Label&>(*stack[i]));
+        m_reading[i] = showsAReading(face, *stack[i]);
+    }
+}
+
+void FacePanel::setLive(bool live)
+{
+    if (live == m_live)
+        return;
+    m_live = live;
+    const auto stack = m_face.stack();
+    for (std::size_t i = 0; i < stack.size(); ++i) {
+        if (m_reading[i])
+            update(drawnArea(*stack[i]));
     }
 }
 
@@ -89,15 +117,16 @@ void FacePanel::paintEvent(QPaintEvent* event)
 void FacePanel::paintElement(QPainter& painter, std::size_t index, qreal density)
 {
     const Element& element = *m_face.stack()[index];
+    const bool faded = !m_live && m_reading[index];
     switch (element.kind()) {
     case ElementKind::Label:
-        paintLabel(painter, static_cast<const Label&>(element), m_captions[index]);
+        paintLabel(painter, static_cast<const Label&>(element), m_captions[index], faded);
         break;
     case ElementKind::Line:
-        paintLine(painter, static_cast<const Line&>(element));
+        paintLine(painter, static_cast<const Line&>(element), faded);
         break;
     case ElementKind::Shape:
-        paintShape(painter, static_cast<const Shape&>(element));
+        paintShape(painter, static_cast<const Shape&>(element), faded);
         break;
     case ElementKind::Image: {
         const auto& image = static_cast<const Image&>(element);

@@ -28,6 +28,9 @@ public:
     void elementChanging(const Element& element);
     // Asks for a repaint of the old and the new place of every element that changed.
     void flush();
+    // Whether the marker, the notes and the mode dots show what the radio says now; drawn muted
+    // while they do not.
+    void setLive(bool live);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,5 +42,8 @@ private:
     DialFace& m_face;
     QImage m_backlight; // as drawn, for the density of the last paint; made on first paint
     std::vector<facepaint::LabelText> m_captions; // by stack index; empty for non-labels
+    // By stack index: the element shows what the radio said (the marker, a note, a mode dot).
+    std::vector<bool> m_reading;
+    bool m_live = true;
     std::unordered_map<const Element*, QRect> m_drawnBefore;
 };

@@ -7,11 +7,15 @@
 #include "portsearch.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -52,10 +56,32 @@ QString searchedPlaces(bool withHardware)
 QString severalDevicesHint(const QString& device)
 {
     return PortStatus::tr("more than one serial device is present: %1 may not be the radio's.\n\n"
-                          "Name the radio's device /dev/ttyCAT with a udev rule (see \"Several "
-                          "adapters\" in the README or the manual page), and the display will poll "
-                          "that device alone.")
+                          "Name the radio's device /dev/ttyCAT with a udev rule (see \"NAMING THE "
+                          "RADIO'S DEVICE\" in the manual page, man transceiver-display), and the "
+                          "display will poll that device alone.")
         .arg(device);
+}
+
+// The program that has the port open: "wsjtx", or "another program" where it cannot be seen.
+QString programName(const DeviceUser& user)
+{
+    return user.known() ? QString::fromLocal8Bit(user.program) : PortStatus::tr("another program");
+}
+
+// The same with its process: "wsjtx (process 4242)".
+QString userText(const DeviceUser& user)
+{
+    if (!user.known())
+        return programName(user);
+    return PortStatus::tr("%1 (process %2)").arg(programName(user)).arg(user.pid);
+}
+
+// Why a device is not port 1, after its name: "in use by wsjtx (process 4242)", or the error.
+QString reasonText(const OpenFailure& failure)
+{
+    if (failure.error == EBUSY && failure.user)
+        return PortStatus::tr("in use by %1").arg(userText(*failure.user));
+    return errorText(failure.error);
 }
 
 // The tooltip names this many entries passed over, and counts the rest.
@@ -66,6 +92,64 @@ bool stillGone(const OpenFailure& failure, const std::string& lostDevice)
 {
     return failure.noPortFound() ||
            (failure.device == lostDevice && meansDeviceGone(failure.error));
+}
+
+// The status line's words for each state of port 1, and whether the face then shows what the
+// radio says now. The fields in braces are filled in from what the status knows.
+struct GlanceWords
+{
+    PortStatus::Glance glance;
+    const char* words;
+    bool live;
+};
+
+using enum PortStatus::Glance;
+constexpr GlanceWords glanceWords[] = {
+    {Looking, QT_TRANSLATE_NOOP("PortStatus", "looking for the radio's port"), false},
+    {NoPort, QT_TRANSLATE_NOOP("PortStatus", "no serial port found"), false},
+    {Unopened, QT_TRANSLATE_NOOP("PortStatus", "cannot open {device}: {error}"), false},
+    {InUse, QT_TRANSLATE_NOOP("PortStatus", "{device} in use by {program}"), false},
+    {Lost, QT_TRANSLATE_NOOP("PortStatus", "{device} lost"), false},
+    {LostRadio, QT_TRANSLATE_NOOP("PortStatus", "{device} lost; waiting for it to come back"),
+     false},
+    {Waiting, QT_TRANSLATE_NOOP("PortStatus", "waiting for the radio on {device}"), false},
+    {Answering, QT_TRANSLATE_NOOP("PortStatus", "radio answering · {device} · {speed} bit/s"),
+     true},
+    {AnsweringAs, QT_TRANSLATE_NOOP("PortStatus", "{radio} · {device} · {speed} bit/s"), true},
+    {Searching, QT_TRANSLATE_NOOP("PortStatus", "searching {device} for the radio's speed"), false},
+    {NoSpeed, QT_TRANSLATE_NOOP("PortStatus", "no answer at any speed since {since}"), false},
+    {Silent, QT_TRANSLATE_NOOP("PortStatus", "no answer since {since}"), false},
+    {NotAnswering, QT_TRANSLATE_NOOP("PortStatus", "the radio does not answer {command}"), false},
+    {Refusing, QT_TRANSLATE_NOOP("PortStatus", "the radio does not understand {command}"), false},
+};
+
+// One row for each state, in the order of the states, so that a state's row is found by its value.
+constexpr bool oneRowEachInOrder()
+{
+    for (std::size_t i = 0; i < std::size(glanceWords); ++i) {
+        if (glanceWords[i].glance != PortStatus::Glance(i))
+            return false;
+    }
+    return std::size(glanceWords) == std::size_t(PortStatus::Glance::Refusing) + 1;
+}
+static_assert(oneRowEachInOrder(), "glanceWords needs one row for each state, in their order");
+
+const GlanceWords& wordsFor(PortStatus::Glance glance)
+{
+    return glanceWords[std::size_t(glance)];
+}
+
+// The kernel's name of a device, as short as the status line needs: "ttyUSB0" for
+// /dev/serial/by-id/usb-… that leads to /dev/ttyUSB0, "pts/3" for a pseudo-terminal. A device
+// that is not there (lost, or never was) is named by its last part.
+QString shortName(const std::string& device)
+{
+    const QFileInfo file(QString::fromStdString(device));
+    const QString node = file.canonicalFilePath();
+    const QLatin1StringView dev("/dev/");
+    if (node.startsWith(dev))
+        return node.mid(dev.size());
+    return file.fileName();
 }
 
 } // namespace
@@ -111,7 +195,16 @@ QString PortStatus::openFailureMessage(const OpenFailure& failure, bool waitedFo
         text += tr("\n\n%1 is not a serial port.").arg(device);
         break;
     case EBUSY:
-        text += tr("\n\nAnother program may be holding the port.");
+        if (!failure.user) {
+            text += tr("\n\nAnother program may be holding the port.");
+            break;
+        }
+        text = tr("The radio's serial port %1 is in use by %2.\n\nTwo programs cannot share "
+                  "one serial port: each would take the other's answers. The display sends "
+                  "nothing to the port while another program has it open. To read the radio "
+                  "beside that program, serve the radio with rigctld or flrig and point every "
+                  "program at the server: the display finds it by itself.")
+                   .arg(device, userText(*failure.user));
         break;
     default:
         break;
@@ -123,6 +216,7 @@ void PortStatus::opened(const std::string& device, const std::vector<OpenFailure
 {
     m_state = State::Open;
     m_device = device;
+    m_deviceShort = shortName(device);
     m_waitingForIt = false;
     m_passedOver = passedOver;
     m_hearing = RadioHearing{};
@@ -139,6 +233,8 @@ void PortStatus::failed(const OpenFailure& failure)
 
 void PortStatus::lost(const std::string& device, bool waitingForIt)
 {
+    if (device != m_device)
+        m_deviceShort = shortName(device);
     m_state = State::Lost;
     m_device = device;
     m_waitingForIt = waitingForIt;
@@ -259,6 +355,15 @@ QString PortStatus::summary() const
         return tr("Port 1: no serial port found");
     switch (m_state) {
     case State::Failed:
+        if (m_failure.error == EBUSY && m_failure.user && m_waitingForIt) {
+            const DeviceUser& user = *m_failure.user;
+            return tr("Port 1: the radio on %1 is in use by %2; it is read again when %3 closes it")
+                .arg(QString::fromStdString(m_failure.device), programName(user),
+                     user.known() ? programName(user) : tr("that program"));
+        }
+        if (m_failure.error == EBUSY && m_failure.user)
+            return tr("Port 1: %1 %2")
+                .arg(QString::fromStdString(m_failure.device), reasonText(m_failure));
         return tr("Port 1: %1, could not be opened: %2")
             .arg(QString::fromStdString(m_failure.device), errorText(m_failure.error));
     case State::Lost:
@@ -279,10 +384,73 @@ QString PortStatus::summary() const
             passed << tr("and %n more", nullptr, int(m_passedOver.size()) - passedOverNamed);
             break;
         }
-        passed << tr("%1 (%2)").arg(QString::fromStdString(failure.device),
-                                    errorText(failure.error));
+        passed << (failure.error == EBUSY && failure.user
+                       ? tr("%1 %2").arg(QString::fromStdString(failure.device),
+                                         reasonText(failure))
+                       : tr("%1 (%2)").arg(QString::fromStdString(failure.device),
+                                           errorText(failure.error)));
     }
     if (!passed.isEmpty())
         text += tr("; passed over %1").arg(passed.join(QStringLiteral(", ")));
     return text;
+}
+
+PortStatus::Glance PortStatus::glance() const
+{
+    switch (m_state) {
+    case State::Looking:
+        return Looking;
+    case State::Failed:
+        if (m_failure.error == EBUSY && m_failure.user)
+            return InUse;
+        return m_failure.noPortFound() ? NoPort : Unopened;
+    case State::Lost:
+        return m_waitingForIt ? LostRadio : Lost;
+    case State::Open:
+        break;
+    }
+    switch (m_hearing.state) {
+    case RadioHearing::State::Waiting:
+        return Waiting;
+    case RadioHearing::State::Answering:
+        return m_hearing.radio.empty() ? Answering : AnsweringAs;
+    case RadioHearing::State::Searching:
+        return Searching;
+    case RadioHearing::State::NoSpeed:
+        return NoSpeed;
+    case RadioHearing::State::Silent:
+        return Silent;
+    case RadioHearing::State::NotAnswering:
+        return NotAnswering;
+    case RadioHearing::State::Refusing:
+        return Refusing;
+    }
+    return Waiting;
+}
+
+bool PortStatus::live() const
+{
+    return wordsFor(glance()).live;
+}
+
+QString PortStatus::statusLine() const
+{
+    const bool unopened = m_state == State::Failed;
+    // A radio that answered the first tick was asked nothing else, at the speed every device
+    // opens with.
+    const int speed =
+        m_hearing.bitsPerSecond ? m_hearing.bitsPerSecond : LineSettings{}.bitsPerSecond;
+    const std::pair<QLatin1StringView, QString> fields[] = {
+        {QLatin1StringView("{device}"), unopened ? shortName(m_failure.device) : m_deviceShort},
+        {QLatin1StringView("{error}"), errorText(m_failure.error)},
+        {QLatin1StringView("{program}"), m_failure.user ? programName(*m_failure.user) : QString()},
+        {QLatin1StringView("{radio}"), QString::fromStdString(m_hearing.radio)},
+        {QLatin1StringView("{speed}"), QString::number(speed)},
+        {QLatin1StringView("{since}"), wallTime(m_hearing.silentSince)},
+        {QLatin1StringView("{command}"), commandText()},
+    };
+    QString line = tr(wordsFor(glance()).words);
+    for (const auto& [field, value] : fields)
+        line.replace(field, value);
+    return line;
 }

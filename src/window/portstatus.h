@@ -17,12 +17,32 @@
 // What the operator is told about port 1, and the one place the window keeps the port's state:
 // while the port is not open, or the device on it does not answer with others present, the text
 // of the one message window; at all times a line naming the device and whether the radio answers
-// on it, for the readouts' tooltip and the window's accessible description.
+// on it, for the readouts' tooltip and the window's accessible description; a few words of it for
+// the status line on the face; and whether what the face shows is the radio's now.
 class PortStatus
 {
     Q_DECLARE_TR_FUNCTIONS(PortStatus)
 
 public:
+    // Each state of port 1 the operator tells apart at a glance: one row of the status line's
+    // table a state, in this order. Refusing is the last: the table's size is counted from it.
+    enum class Glance {
+        Looking,      // before the first try at the port
+        NoPort,       // no serial port found
+        Unopened,     // the device could not be opened
+        InUse,        // another program has the device open
+        Lost,         // the open device went away before the radio answered on it
+        LostRadio,    // the radio's device went away; it alone is waited for
+        Waiting,      // open, no whole tick answered yet
+        Answering,    // whole ticks are answered, at the first tick's speed
+        AnsweringAs,  // whole ticks are answered by a radio the search found, or found before
+        Searching,    // looking for the radio's speed
+        NoSpeed,      // nothing answered at any speed
+        Silent,       // nothing answered for a second
+        NotAnswering, // a command of the tick goes unanswered
+        Refusing      // a command of the tick is refused
+    };
+
     void opened(const std::string& device, const std::vector<OpenFailure>& passedOver);
     void failed(const OpenFailure& failure);
     void lost(const std::string& device, bool waitingForIt);
@@ -34,6 +54,12 @@ public:
     std::optional<QString> message() const;
     // "Port 1: /dev/serial/by-id/usb-…, radio answering" and the like.
     QString summary() const;
+    Glance glance() const;
+    // "FT-991A · ttyUSB0 · 38400 bit/s", "no answer since 23:16:05" and the like.
+    QString statusLine() const;
+    // Whether the readouts, the marker and the notes show what the radio says now: false while
+    // the port is not open and while the radio has not answered a whole tick for a second.
+    bool live() const;
 
     // The message shown when a device cannot be port 1, in words for the operator.
     // `waitedForAlone`: the device is the radio's, heard earlier in this run, and no other is
@@ -48,6 +74,7 @@ private:
 
     State m_state = State::Looking; // until the polling's first try at the port
     std::string m_device;
+    QString m_deviceShort;       // the device as the status line names it, kept while it is lost
     bool m_waitingForIt = false; // lost, and the radio's: with Lost, and Failed after it
     std::vector<OpenFailure> m_passedOver;
     OpenFailure m_failure;

@@ -9,7 +9,8 @@ a virtual X server, a private D-Bus session bus, the accessibility bus launcher 
 the AT-SPI registry), the radio simulator on a link in a temporary directory, and the display
 program on that link. Then tunes the simulator step by step and, after each step, reads through
 AT-SPI the three readouts and the words of the band dial, compares them with what the simulator
-was told, and counts the dial's description-change events. Exit closes the window through its
+was told, and counts the dial's description-change events. Then silences the simulator and reads
+the status line say so while the readouts keep their values. Exit closes the window through its
 AT-SPI action. Exits 0 when everything matched, 1 otherwise.
 
 usage: atspi_check.py RADIOSIM DISPLAY BUS_LAUNCHER
@@ -30,6 +31,7 @@ STOP_LIMIT = 5.0  # seconds for a process to end once asked
 
 WINDOW_TITLE = "Transceiver Frequency Display"
 DIAL = "Band dial"
+STATUS = ("Status", "Which port the radio is read on, and whether it answers")
 
 
 def named_on_dial(pyatspi):
@@ -246,6 +248,29 @@ def check_step(reader, simulator, readouts, step, before):
         raise CheckFailed(f"{what}: dial events {reader.dial_events}, expected {announced}")
 
 
+def check_status(reader, simulator, status, readouts):
+    """The status line says that the radio answers, that it no longer does once it falls silent,
+    with the readouts keeping what it said last, and that it answers again."""
+    def says(start):
+        def check():
+            reader.pump()
+            return reader.text(status).startswith(start)
+        return check
+
+    wait_for(says("radio answering · "), FOLLOW_LIMIT, "the status line did not say the radio answers")
+    kept = [reader.text(node) for node in readouts]
+    simulator.stdin.write(b"silent on\n")
+    simulator.stdin.flush()
+    wait_for(says("no answer since "), FOLLOW_LIMIT, "the status line did not tell the silence")
+    if [reader.text(node) for node in readouts] != kept:
+        raise CheckFailed(f"the readouts changed while the radio was silent: {kept}")
+    print(f"PASS: silent radio: the status line reads \"{reader.text(status)}\"")
+    simulator.stdin.write(b"silent off\n")
+    simulator.stdin.flush()
+    wait_for(says("radio answering · "), FOLLOW_LIMIT, "the status line did not tell the answer")
+    print(f"PASS: answering again: the status line reads \"{reader.text(status)}\"")
+
+
 def check_display(processes, workdir, radiosim, display_program):
     reader = ScreenReader()  # listening before the window opens, so it is sent the events
 
@@ -273,11 +298,16 @@ def check_display(processes, workdir, radiosim, display_program):
             readouts.append(node)
         print(f"PASS: {node.getRoleName()} \"{name}\": {description}")
 
+    status = reader.find(reader.dial, pyatspi.ROLE_TEXT, STATUS[0])
+    if status.description != STATUS[1]:
+        raise CheckFailed(f"status line: description {status.description!r}")
+
     before = None
     for step in STEPS:
         check_step(reader, simulator, readouts, step, before)
         before = step[-1]
         print(f"PASS: {step[0]}: reads {step[2]}, {step[3]}, {step[4]}; dial: {step[5]}")
+    check_status(reader, simulator, status, readouts)
 
     exit_button = reader.find(reader.dial, pyatspi.ROLE_PUSH_BUTTON, "Exit")
     exit_button.queryAction().doAction(0)

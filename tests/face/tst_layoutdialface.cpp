@@ -4,10 +4,13 @@
 
 // The dial face as LayoutDialFace leaves it at load: the segment lines of each row chained from
 // 360 and the ticks upright over their row lines, the rest of the face untouched.
+#include "bandrows.h"
 #include "dialface.h"
 #include "elementchanges.h"
 #include "elementformat.h"
+#include "facedata.h"
 
+#include <QRectF>
 #include <QSet>
 #include <QStringList>
 #include <QTest>
@@ -23,6 +26,7 @@ private slots:
     void ticksStandOverTheirRowLine_data();
     void ticksStandOverTheirRowLine();
     void layoutTouchesOnlyTheRowsFrom160To10();
+    void statusLineLiesInFreeSpace();
 
 private:
     DialFace m_laidOut;
@@ -148,6 +152,51 @@ void TestLayoutDialFace::layoutTouchesOnlyTheRowsFrom160To10()
     QStringList changed = log.changed();
     changed.sort();
     QCOMPARE(changed, rowLines);
+}
+
+// The status line is drawn straight on the face: nothing of the face may lie under it, shown or
+// hidden, nor may the marker on any row reach it. Only the backlight picture lies beneath.
+void TestLayoutDialFace::statusLineLiesInFreeSpace()
+{
+    const auto rect = [](const TwipRect& box) {
+        return QRectF(box.left, box.top, box.width, box.height);
+    };
+    // A line's stroke, its width in pixels of 15 twips centred on it.
+    const auto stroke = [](const LineEnds& ends, int widthPixels) {
+        const double half = widthPixels * 15 / 2.0;
+        return QRectF(QPointF(ends.x1, ends.y1), QPointF(ends.x2, ends.y2))
+            .normalized()
+            .adjusted(-half, -half, half, half);
+    };
+    const QRectF status = rect(statusLineBox);
+    QVERIFY(QRectF(0, 0, panelCreated.width, panelCreated.height).contains(status));
+
+    QStringList under;
+    const auto check = [&](const std::string& name, const QRectF& area) {
+        if (area.intersects(status))
+            under << QString::fromStdString(name);
+    };
+    for (const Element* element : m_laidOut.stack()) {
+        if (element == &m_laidOut.backlight())
+            continue;
+        if (const auto* line = dynamic_cast<const Line*>(element))
+            check(line->name(), stroke(line->ends(), line->widthPixels()));
+        else
+            check(element->name(), rect(static_cast<const BoxElement*>(element)->box()));
+    }
+    for (const TextBox* box : m_laidOut.readouts())
+        check(box->name(), rect(box->box()));
+    for (const Button* button : m_laidOut.buttons())
+        check(button->name(), rect(button->box()));
+    // The marker's reach on each row: from the row's lower to its upper bound, top to bottom.
+    for (const BandRow& row : bandRows) {
+        const float left = dialX(row.lowerBound - row.baseFrequency, row.markerScale);
+        const float right = dialX(row.upperBound - row.baseFrequency, row.markerScale);
+        check("marker on " + std::string(row.rowLabel),
+              stroke(LineEnds{left, float(row.markerTop), right, float(row.markerBottom)},
+                     m_laidOut.marker().widthPixels()));
+    }
+    QVERIFY2(under.isEmpty(), qPrintable(under.join(QStringLiteral(", "))));
 }
 
 QTEST_GUILESS_MAIN(TestLayoutDialFace)

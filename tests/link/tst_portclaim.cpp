@@ -3,8 +3,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // Who has the port: the serial line on a real pseudo-terminal held by another program in each of
-// the ways programs mark a port theirs, and the display's own hold, which keeps others out and is
-// given back as it was taken.
+// the ways programs mark a port theirs, and the display's own hold, which keeps a second display
+// out, lets the operator's programs in, and is given back as it was taken.
 #include "catexchanges.h"
 #include "posixserialline.h"
 #include "pseudoterminal.h"
@@ -85,22 +85,21 @@ void TestPortClaim::portIsHeldExclusively()
     QVERIFY(!ReadReceiveVfo(second));
     QCOMPARE(pty.receive(20ms), std::string());
 
-    // A program that asks for the lock is kept out as well.
+    // The operator's own program, started after the display, opens the radio's port: the display
+    // sets no exclusive flag that would keep it out. A program that asks for the lock learns the
+    // display has the port ...
     const int other = ::open(pty.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (other >= 0) { // root passes the terminal's exclusive flag, not the lock
-        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), -1);
-        QCOMPARE(errno, EWOULDBLOCK);
-        // ... and when that program holds the port first, the display is the one kept out.
-        first.close();
-        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
-        const auto held = first.open();
-        QVERIFY(held);
-        QCOMPARE(held->error, EBUSY);
-        ::close(other);
-    } else {
-        QCOMPARE(errno, EBUSY);
-        first.close();
-    }
+    QVERIFY(other >= 0);
+    QVERIFY(!exclusiveFlag(other));
+    QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), -1);
+    QCOMPARE(errno, EWOULDBLOCK);
+    // ... and when that program holds the port first, the display is the one kept out.
+    first.close();
+    QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    const auto held = first.open();
+    QVERIFY(held);
+    QCOMPARE(held->error, EBUSY);
+    ::close(other);
 
     // Closing lets the next one in; asking first changes nothing on the port and takes nothing.
     QVERIFY(pty.spoilSettings());
@@ -118,7 +117,7 @@ void TestPortClaim::portHeldElsewhereIsLeftAsItWas_data()
 {
     QTest::addColumn<QString>("holder"); // how another program holds the port, if it does
     QTest::addColumn<int>("error");
-    QTest::newRow("nobody: taken, and the flag it set cleared again") << "" << 0;
+    QTest::newRow("nobody: taken, with no flag that keeps the operator's programs out") << "" << 0;
     // Root's open passes the flag; the port is busy all the same.
     QTest::newRow("another program's exclusive flag") << "flag" << EBUSY;
     QTest::newRow("UUCP lock file of a running program") << "lock file" << EBUSY;
@@ -156,7 +155,7 @@ void TestPortClaim::portHeldElsewhereIsLeftAsItWas()
     const auto failure = line.open();
     QCOMPARE(failure ? failure->error : 0, error);
     if (!failure) {
-        QVERIFY(exclusiveFlag(pty.slave));
+        QVERIFY(!exclusiveFlag(pty.slave));
         line.write("FA;");
         QCOMPARE(pty.receive(), std::string("FA;"));
         line.close();

@@ -13,9 +13,9 @@
 #include <vector>
 
 // Records everything a poller tells, in order, as words a test can compare: "answers VFO A 14.07
-// CW", "opened /dev/fake", "opened /dev/b passed /dev/a 16", "failed /dev/fake 2", "lost /dev/fake
-// waiting", "heard answering", "heard not-answering MD;", "heard silent several". Safe to be told
-// from another thread.
+// CW", "opened /dev/fake", "opened /dev/b passed /dev/a 16", "failed /dev/fake 2", "failed
+// /dev/fake 16 by wsjtx", "lost /dev/fake waiting", "heard answering", "heard not-answering MD;",
+// "heard silent several". Safe to be told from another thread.
 class PollRecorder final : public PollListener
 {
 public:
@@ -43,9 +43,12 @@ public:
     }
     void portFailed(const OpenFailure& failure) override
     {
-        say(QStringLiteral("failed %1 %2")
-                .arg(QString::fromStdString(failure.device))
-                .arg(failure.error));
+        QString said = QStringLiteral("failed %1 %2")
+                           .arg(QString::fromStdString(failure.device))
+                           .arg(failure.error);
+        if (failure.user)
+            said += " by " + QString::fromStdString(failure.user->program);
+        say(said);
     }
     void portLost(const std::string& device, bool waitingForIt) override
     {

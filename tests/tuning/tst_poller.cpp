@@ -7,6 +7,7 @@
 #include "poller.h"
 #include "pollrecorder.h"
 #include "scriptedline.h"
+#include "station.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -25,146 +26,6 @@ using namespace std::chrono_literals;
 namespace {
 
 using Clock = Poller::Clock;
-
-// The serial devices of a station as the poller's search and line see them: each in its place of
-// the search order, opening or failing with an errno, a radio answering every command, a device
-// that answers nothing (a GPS receiver, a keyer) or one that answers "?;" to everything. Each
-// device plugged in is a device of its own, whatever its name: one unplugged stays lost to the
-// line that had it open, even when the next device gets its name. Counts the commands each is sent.
-class Station final : public SerialLine
-{
-public:
-    enum class Kind { Radio, Silent, Refusing };
-    struct Device
-    {
-        std::string name;
-        Kind kind = Kind::Silent;
-        std::string byId;   // udev's names for it, none until given
-        std::string byPath; // the USB socket
-        int openError = 0;
-        int commands = 0;
-        int opens = 0;
-        int instance = 0;
-    };
-
-    // Plugged in at the front of the search order, or at its end.
-    void plug(const std::string& name, Kind kind, bool ahead)
-    {
-        unplug(name);
-        const Device device{name, kind, {}, {}, 0, 0, 0, ++m_instances};
-        m_devices.insert(ahead ? m_devices.begin() : m_devices.end(), device);
-    }
-    void unplug(const std::string& name) { std::erase_if(m_devices, named(name)); }
-    Device* find(const std::string& name)
-    {
-        const auto device = std::find_if(m_devices.begin(), m_devices.end(), named(name));
-        return device == m_devices.end() ? nullptr : &*device;
-    }
-    const std::vector<Device>& devices() const { return m_devices; }
-    int opensOf(const std::string& name) { return find(name) ? find(name)->opens : 0; }
-
-    PortLook look() const
-    {
-        PortLook look;
-        for (const Device& device : m_devices) {
-            look.devices.push_back(device.name);
-            DeviceIdentity identity = DeviceIdentity::ofName(device.name);
-            if (!device.byId.empty())
-                identity.byId = {device.byId};
-            if (!device.byPath.empty())
-                identity.byPath = {device.byPath};
-            look.identities.push_back(identity);
-        }
-        return look;
-    }
-
-    std::optional<OpenFailure> open(const std::string& name) override
-    {
-        close();
-        m_last = name;
-        Device* device = find(name);
-        if (!device)
-            return OpenFailure{name, ENOENT};
-        ++device->opens;
-        if (device->openError != 0)
-            return OpenFailure{name, device->openError};
-        m_open = device->instance;
-        return std::nullopt;
-    }
-    void close() override { m_open = 0; }
-    // Asked without opening: how an open would fail now, permission and all.
-    int probe(const std::string& name) const override
-    {
-        const auto device = std::find_if(m_devices.begin(), m_devices.end(), named(name));
-        return device == m_devices.end() ? ENOENT : device->openError;
-    }
-    void raiseRts() override {}
-    void discardInput() override { m_buffer.clear(); }
-    void write(std::string_view command) override
-    {
-        Device* device = openDevice();
-        if (!device)
-            return;
-        ++device->commands;
-        static const std::map<std::string_view, std::string> replies{
-            {"FR;", "FR0;"}, {"FA;", "FA00014070000;"}, {"MD;", "MD3;"}};
-        if (device->kind == Kind::Radio)
-            m_buffer = replies.at(command);
-        else if (device->kind == Kind::Refusing)
-            m_buffer = "?;";
-    }
-    int count() override { return isLost() ? 0 : int(m_buffer.size()); }
-    std::string read() override { return std::exchange(m_buffer, {}); }
-    bool isOpen() const override { return m_open != 0; }
-    bool isLost() const override
-    {
-        return m_open != 0 &&
-               std::none_of(m_devices.begin(), m_devices.end(),
-                            [this](const Device& d) { return d.instance == m_open; });
-    }
-    std::string device() const override { return m_last; }
-
-private:
-    static std::function<bool(const Device&)> named(const std::string& name)
-    {
-        return [name](const Device& device) { return device.name == name; };
-    }
-    Device* openDevice()
-    {
-        const auto device = std::find_if(m_devices.begin(), m_devices.end(),
-                                         [this](const Device& d) { return d.instance == m_open; });
-        return device == m_devices.end() ? nullptr : &*device;
-    }
-
-    std::vector<Device> m_devices; // in search order
-    std::string m_last;            // open, or last tried
-    std::string m_buffer;
-    int m_open = 0; // the instance open; 0 while closed
-    int m_instances = 0;
-};
-
-// A poller on a fake clock that moves only as the test says.
-struct SteppedClock
-{
-    Clock::time_point now = Clock::time_point{} + 1000h;
-    std::chrono::system_clock::time_point wall = std::chrono::system_clock::time_point{} + 2000h;
-
-    PollClocks clocks()
-    {
-        PollClocks fake;
-        fake.now = [this] { return now; };
-        fake.wallNow = [this] { return wall + (now - (Clock::time_point{} + 1000h)); };
-        return fake;
-    }
-};
-
-// Runs the poller's steps for `span` of fake time, each when it falls due.
-void runFor(Poller& poller, SteppedClock& clock, std::chrono::milliseconds span)
-{
-    const Clock::time_point end = clock.now + span;
-    while (clock.now < end)
-        clock.now = std::max(clock.now, std::min(poller.step(), end));
-}
 
 // A poller on a scripted line whose one device the search always finds.
 struct ScriptedPoller
@@ -200,10 +61,12 @@ void TestPoller::portOneFollowsTheRadio_data()
     // Steps, in order: "plug NAME radio|silent|refusing [ahead] [id=BYID] [socket=BYPATH]" (a new
     // device, with udev's names for it if given), "named NAME id=BYID socket=BYPATH" (udev names
     // it now), "renamed NAME NEW [id=BYID]" (the search lists it under another name), "unplug
-    // NAME", "busy NAME", "free NAME", "denied NAME" (not the user's to open), "allowed NAME", "run
-    // MS", "mark" (counts commands from here), and checks: "open NAME", "closed", "opens NAME N"
-    // (times it was opened in all), "quiet NAME" (no command to the device now so named since the
-    // mark), "polled NAME", "told TEXT" (an event since the mark, as PollRecorder words it).
+    // NAME", "busy NAME", "free NAME", "taken NAME PROGRAM" (another program opens it, without a
+    // lock), "released NAME" (and closes it), "denied NAME" (not the user's to open), "allowed
+    // NAME", "run MS", "mark" (counts commands from here), and checks: "open NAME", "closed",
+    // "opens NAME N" (times it was opened in all), "quiet NAME" (no command to the device now so
+    // named since the mark), "polled NAME", "told TEXT" (an event since the mark, as PollRecorder
+    // words it).
     QTest::addColumn<QStringList>("steps");
 
     QTest::newRow("heard, lost: no other device is opened; back: polled within 1.5 s")
@@ -223,6 +86,49 @@ void TestPoller::portOneFollowsTheRadio_data()
                        "open radio",
                        "polled radio",
                        "told opened radio"};
+    QTest::newRow("the radio's port opened by another program: closed at once, no other device "
+                  "polled; closed again: polled within 1 s")
+        << QStringList{"plug radio radio",
+                       "plug gps silent",
+                       "run 1000",
+                       "open radio",
+                       "taken radio wsjtx",
+                       "mark",
+                       "run 150",
+                       "closed",
+                       "told lost radio waiting",
+                       "told failed radio 16 by wsjtx",
+                       "run 5000",
+                       "closed",
+                       "opens gps 0",
+                       "released radio",
+                       "run 1000",
+                       "open radio",
+                       "polled radio",
+                       "told opened radio"};
+    QTest::newRow("started beside a program that has the radio's port: nothing sent, it is named")
+        << QStringList{"plug radio radio",
+                       "taken radio wsjtx",
+                       "mark",
+                       "run 3000",
+                       "closed",
+                       "quiet radio",
+                       "told failed radio 16 by wsjtx",
+                       "released radio",
+                       "run 1000",
+                       "open radio",
+                       "polled radio"};
+    QTest::newRow("a device not heard yet, opened by another program: passed over for the next")
+        << QStringList{"plug keyer silent",
+                       "plug radio radio",
+                       "run 500",
+                       "open keyer",
+                       "taken keyer minicom",
+                       "mark",
+                       "run 2500",
+                       "open radio",
+                       "polled radio",
+                       "told opened radio passed keyer 16"};
     QTest::newRow("heard, lost with another device ahead of it: still only the radio")
         << QStringList{"plug radio radio",
                        "run 1000",
@@ -354,6 +260,10 @@ void TestPoller::portOneFollowsTheRadio()
             station.unplug(name);
         } else if (what == "busy" || what == "free") {
             station.find(name)->openError = what == "busy" ? EBUSY : 0;
+        } else if (what == "taken") {
+            station.find(name)->user = DeviceUser{words.at(2).toStdString(), 4242};
+        } else if (what == "released") {
+            station.find(name)->user.reset();
         } else if (what == "denied" || what == "allowed") {
             station.find(name)->openError = what == "denied" ? EACCES : 0;
         } else if (what == "run") {

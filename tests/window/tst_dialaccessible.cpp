@@ -96,6 +96,9 @@ void TestDialAccessible::readoutsAndButtonsAreNamed_data()
     QTest::newRow("mode") << "Text3" << QAccessible::EditableText << "Mode"
                           << "The radio's operating mode"
                           << "CW";
+    QTest::newRow("status line") << "StatusLine" << QAccessible::EditableText << "Status"
+                                 << "Which port the radio is read on, and whether it answers"
+                                 << "radio answering · fake · 9600 bit/s";
     QTest::newRow("Exit") << "Command1" << QAccessible::Button << "Exit"
                           << "Closes the display"
                           << "";
@@ -138,7 +141,7 @@ void TestDialAccessible::windowHoldsTheDialAsANamedGroupOfReadouts()
     QCOMPARE(frame->object(), &window);
     QCOMPARE(frame->role(), QAccessible::Window);
     QCOMPARE(frame->text(QAccessible::Name), QStringLiteral("Transceiver Frequency Display"));
-    for (const char* child : {"Text1", "Text2", "Text3", "Command1", "Command2"})
+    for (const char* child : {"Text1", "Text2", "Text3", "StatusLine", "Command1", "Command2"})
         QVERIFY2(dial->indexOfChild(accessibleChild(window, child)) >= 0, child);
 }
 

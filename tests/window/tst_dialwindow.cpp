@@ -6,6 +6,7 @@
 // cannot be opened.
 #include "dialwindow.h"
 #include "facedata.h"
+#include "facepainter.h"
 #include "facepanel.h"
 #include "radioscript.h"
 #include "rundisplay.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 
 #include <QDateTime>
+#include <QSet>
 
 #include <cerrno>
 #include <chrono>
@@ -41,6 +43,7 @@ private slots:
     void failedOpenStillLaysOutFaceAndExplains();
     void lostPortIsToldUntilItIsBack();
     void radioIsToldAtAGlance();
+    void silentRadioGreysAfterTenTicksUntilItAnswers();
     void resizingMovesNothing();
 };
 
@@ -394,6 +397,53 @@ void TestDialWindow::radioIsToldAtAGlance()
                                     "/dev/ttyUSB0 (Device or resource busy), /dev/ttyUSB1 "
                                     "(Permission denied), /dev/ttyUSB2 (Device or resource "
                                     "busy), and 2 more"));
+}
+
+void TestDialWindow::silentRadioGreysAfterTenTicksUntilItAnswers()
+{
+    ScriptedWindow scripted;
+    DialWindow& window = scripted.window;
+    window.load();
+    const auto* status = window.findChild<QLineEdit*>("StatusLine");
+    const QColor grey = facepaint::toColour(facepaint::staleText);
+    // The colour of each readout's text, the same for all three or "mixed".
+    const auto readouts = [&window] {
+        QSet<QString> colours;
+        for (const char* readout : {"Text1", "Text2", "Text3"})
+            colours
+                << window.findChild<QLineEdit*>(readout)->palette().color(QPalette::Text).name();
+        return colours.size() == 1 ? *colours.begin() : QStringLiteral("mixed");
+    };
+    // Before the radio has answered, nothing the face shows is the radio's.
+    QCOMPARE(readouts(), grey.name());
+    QCOMPARE(status->text(), QStringLiteral("looking for the radio's port"));
+    tuneTo(scripted, 14070000);
+    QCOMPARE(readouts(), QColor(Qt::black).name());
+    QCOMPARE(status->text(), QStringLiteral("radio answering · fake · 9600 bit/s"));
+    QCOMPARE(status->toolTip(), window.portSummary());
+
+    // Nine ticks without an answer are less than a second: still drawn as live...
+    for (int tick = 1; tick <= 9; ++tick) {
+        scripted.line.stayQuiet();
+        scripted.tick();
+    }
+    QCOMPARE(readouts(), QColor(Qt::black).name());
+    // ...the tenth makes it a second, and the values stay, in grey.
+    scripted.line.stayQuiet();
+    scripted.tick();
+    QCOMPARE(readouts(), grey.name());
+    QCOMPARE(window.findChild<QLineEdit*>("Text1")->text(), QStringLiteral("14.07000"));
+    QVERIFY2(status->text().startsWith(QStringLiteral("no answer since ")),
+             qPrintable(status->text()));
+    // The next answer draws them live again.
+    tuneTo(scripted, 14070000);
+    QCOMPARE(readouts(), QColor(Qt::black).name());
+    QCOMPARE(status->text(), QStringLiteral("radio answering · fake · 9600 bit/s"));
+    // A lost port is no news from the radio either.
+    scripted.polling.listener().portLost("/dev/fake", true);
+    QCoreApplication::processEvents();
+    QCOMPARE(readouts(), grey.name());
+    QCOMPARE(status->text(), QStringLiteral("fake lost; waiting for it to come back"));
 }
 
 void TestDialWindow::resizingMovesNothing()

@@ -44,6 +44,21 @@ protected:
     }
 };
 
+// The whole window as it would show on the screen, readouts and status line included.
+QImage renderWindow(QWidget& window)
+{
+    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The picture with every one of `areas` painted over, for comparing what lies outside them.
+QImage without(QImage image, const QList<QRect>& areas)
+{
+    QPainter painter(&image);
+    for (const QRect& area : areas)
+        painter.fillRect(area, Qt::magenta);
+    return image;
+}
+
 // Shows the window and waits until it has the focus: the repaints that come with activation are
 // over before a test counts paints.
 void showActive(QWidget& window)
@@ -91,6 +106,7 @@ private slots:
     void unchangedTickPaintsNothing();
     void movedMarkerRepaintsOldAndNewPlaceOnly();
     void readoutsShowTheNewerRadiosWhole_data();
+    void silenceMutesTheRadiosValuesAndAnAnswerRestoresThem();
     void readoutsShowTheNewerRadiosWhole();
 };
 
@@ -367,6 +383,63 @@ void TestFacePanel::readoutsShowTheNewerRadiosWhole()
     // Back on a band, the readout is in the face's font again.
     tuneTo(w, 7074000, '2');
     QCOMPARE(edit->font(), faceFont);
+}
+
+// A second of silence greys the readouts and mutes the marker and the note, and
+// changes nothing else of the face; the next answer brings back the face of an answering radio,
+// pixel for pixel. The status line draws into its own box and nowhere else, so that without it
+// the window is the face as it always was.
+void TestFacePanel::silenceMutesTheRadiosValuesAndAnAnswerRestoresThem()
+{
+    LoadedWindow w;
+    DialWindow& window = w.window;
+    showActive(window);
+    // No text cursor in a readout: its black would stay black.
+    window.findChild<QPushButton*>("Command1")->setFocus();
+    tuneTo(w, 14070000); // 20 m, X 1760; lblData4 shown
+    const QImage answering = renderWindow(window);
+    QWidget* statusLine = window.findChild<QLineEdit*>("StatusLine");
+    const QRect statusArea = statusLine->geometry().translated(window.panel().pos());
+    statusLine->hide();
+    QCOMPARE(without(renderWindow(window), {statusArea}), without(answering, {statusArea}));
+    statusLine->show();
+
+    const QPoint panel = window.panel().pos();
+    const QRect marker(panel + QPoint(1760 - 8, 2850) / 15, QSize(1, 1));
+    const QRect note(panel + QPoint(3450, 2860) / 15, QSize(1, 1));
+    QCOMPARE(answering.pixelColor(marker.topLeft()), painted::red);
+    QCOMPARE(answering.pixelColor(note.topLeft()), painted::paleYellow);
+
+    for (int tick = 0; tick < 10; ++tick) {
+        w.line.stayQuiet();
+        w.tick();
+    }
+    const QImage silent = renderWindow(window);
+    QCOMPARE(silent.pixelColor(marker.topLeft()), facepaint::muted(painted::red));
+    // Repainted on the screen too, not only in a fresh render.
+    QTest::qWait(50);
+    QCOMPARE(pixelAt(onScreen(window.panel()), 1760 - 8, 2850), facepaint::muted(painted::red));
+    QCOMPARE(silent.pixelColor(note.topLeft()), facepaint::muted(painted::paleYellow));
+    // Whatever changed lies in the readouts, the status line, or what the radio placed.
+    QList<QRect> readings{statusArea};
+    for (const char* readout : {"Text1", "Text2", "Text3"}) {
+        const QWidget* edit = window.findChild<QLineEdit*>(readout);
+        readings << edit->geometry().translated(panel);
+        const QImage text = silent.copy(edit->geometry().translated(panel));
+        bool black = false;
+        for (int y = 0; y < text.height(); ++y)
+            for (int x = 0; x < text.width(); ++x)
+                black = black || text.pixelColor(x, y) == QColor(Qt::black);
+        QVERIFY2(!black, readout);
+    }
+    for (const Element* element : window.face().stack())
+        if (element->visible() &&
+            (element == &window.face().marker() || element->name() == "lblData4"))
+            readings << facepaint::toPixels(facepaint::paintBounds(*element)).translated(panel);
+    QCOMPARE(without(silent, readings), without(answering, readings));
+
+    tuneTo(w, 14070000);
+    QCOMPARE(renderWindow(window), answering);
 }
 
 QTEST_MAIN(TestFacePanel)

@@ -1,0 +1,191 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#include "deviceusers.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+// The first major number of the pseudo-terminals' terminal sides (/dev/pts/N) and how many there
+// are: N is the minor number counted on across them.
+constexpr unsigned ptsFirstMajor = 136;
+constexpr unsigned ptsMajors = 8;
+constexpr unsigned minorsPerMajor = 256;
+
+// The number of a pseudo-terminal's terminal side, for a device number that is one.
+std::optional<int> ptsIndex(dev_t device)
+{
+    const unsigned major = ::major(device);
+    if (major < ptsFirstMajor || major >= ptsFirstMajor + ptsMajors)
+        return std::nullopt;
+    return static_cast<int>((major - ptsFirstMajor) * minorsPerMajor + ::minor(device));
+}
+
+// Whether the device is a terminal, asked of sysfs without opening it. Only terminals count: every
+// process has /dev/null open, and what leads there is no radio's port anyway. Pseudo-terminals have
+// no place in sysfs; where sysfs is not there to ask, the device may be one.
+bool isTerminal(dev_t device)
+{
+    if (ptsIndex(device))
+        return true;
+    const std::string node = "/sys/dev/char/" + std::to_string(::major(device)) + ':' +
+                             std::to_string(::minor(device)) + "/subsystem";
+    char target[256];
+    const ssize_t length = ::readlink(node.c_str(), target, sizeof target - 1);
+    if (length <= 0)
+        return ::access("/sys/dev/char", F_OK) != 0;
+    return std::string_view(target, static_cast<std::size_t>(length)).ends_with("/tty");
+}
+
+// A folder's descriptor, closed with it.
+class Folder
+{
+public:
+    Folder(int at, const char* name)
+        : m_fd(::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+          m_dir(m_fd >= 0 ? ::fdopendir(m_fd) : nullptr)
+    {
+        if (m_fd >= 0 && !m_dir)
+            ::close(m_fd);
+    }
+    ~Folder()
+    {
+        if (m_dir)
+            ::closedir(m_dir); // closes m_fd too
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    explicit operator bool() const { return m_dir != nullptr; }
+    int fd() const { return m_fd; }
+    // The next entry's name, or nothing at the end.
+    const char* next()
+    {
+        const dirent* entry = ::readdir(m_dir);
+        return entry ? entry->d_name : nullptr;
+    }
+
+private:
+    int m_fd = -1;
+    DIR* m_dir = nullptr;
+};
+
+std::optional<int> numberOf(std::string_view text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// The small text file `name` in the folder `at`, as far as `size` characters go.
+std::string readSmall(int at, const char* name, std::size_t size = 256)
+{
+    const int fd = ::openat(at, name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::string text(size, '\0');
+    const ssize_t got = ::read(fd, text.data(), text.size());
+    ::close(fd);
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text;
+}
+
+// The pseudo-terminal a master descriptor serves, from its fdinfo ("tty-index:\t3").
+std::optional<int> masterIndex(int process, const char* fd)
+{
+    const std::string info = readSmall(process, (std::string("fdinfo/") + fd).c_str(), 512);
+    constexpr std::string_view key = "tty-index:";
+    const auto at = info.find(key);
+    if (at == std::string::npos)
+        return std::nullopt;
+    std::string_view rest = std::string_view(info).substr(at + key.size());
+    while (!rest.empty() && (rest.front() == '\t' || rest.front() == ' '))
+        rest.remove_prefix(1);
+    return numberOf(rest.substr(0, rest.find('\n')));
+}
+
+// How one process holds the device: as a user of it, and as its far end.
+struct Hold
+{
+    bool uses = false;
+    bool farEnd = false;
+};
+
+Hold holdOf(int process, dev_t device, std::optional<int> pts)
+{
+    Hold hold;
+    Folder fds(process, "fd");
+    if (!fds)
+        return hold; // another user's process, or one that has just ended
+    char target[64];
+    while (const char* name = fds.next()) {
+        if (name[0] == '.')
+            continue;
+        // Only descriptors on device nodes need a closer look; the name they were opened by is
+        // enough to pass over sockets, pipes and files.
+        const ssize_t length = ::readlinkat(fds.fd(), name, target, sizeof target - 1);
+        if (length <= 0)
+            continue;
+        const std::string_view path(target, static_cast<std::size_t>(length));
+        if (!path.starts_with("/dev/"))
+            continue;
+        if (pts && path == "/dev/ptmx") {
+            hold.farEnd = hold.farEnd || masterIndex(process, name) == pts;
+            continue;
+        }
+        struct stat opened
+        {
+        };
+        if (::fstatat(fds.fd(), name, &opened, 0) == 0 && S_ISCHR(opened.st_mode) &&
+            opened.st_rdev == device)
+            hold.uses = true;
+    }
+    return hold;
+}
+
+} // namespace
+
+std::optional<DeviceUser> DeviceUsers::otherUser(const std::string& device) const
+{
+    struct stat node
+    {
+    };
+    if (::stat(device.c_str(), &node) != 0 || !S_ISCHR(node.st_mode) || !isTerminal(node.st_rdev))
+        return std::nullopt;
+    const std::optional<int> pts = ptsIndex(node.st_rdev);
+    Folder processes(AT_FDCWD, m_proc.c_str());
+    if (!processes)
+        return std::nullopt;
+    const int self = static_cast<int>(::getpid());
+    while (const char* name = processes.next()) {
+        const std::optional<int> pid = numberOf(name);
+        if (!pid || *pid == self)
+            continue;
+        const int process = ::openat(processes.fd(), name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (process < 0)
+            continue;
+        const Hold hold = holdOf(process, node.st_rdev, pts);
+        std::string program;
+        if (hold.uses && !hold.farEnd) {
+            program = readSmall(process, "comm");
+            if (!program.empty() && program.back() == '\n')
+                program.pop_back();
+        }
+        ::close(process);
+        if (hold.uses && !hold.farEnd)
+            return DeviceUser{program, *pid};
+    }
+    return std::nullopt;
+}

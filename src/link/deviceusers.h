@@ -1,0 +1,37 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#pragma once
+
+#include "serialline.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// Which other process has a serial device open, read from the open files the kernel lists under
+// /proc: every process's as root, the user's own otherwise (another user's are not readable).
+//
+// Most programs that share a radio's port take no lock and set no exclusive flag (the common
+// rig-control library does neither), so their open files are the only sign that they are there;
+// two programs writing to one radio take each other's answers.
+//
+// A descriptor counts when it leads to the device's own number, whatever name it was opened by.
+// The display's own process does not count, nor, for a pseudo-terminal, a process that holds its
+// master side as well: that is the far end of the line (a simulator, a network bridge serving a
+// remote radio), not a second program talking to the radio.
+class DeviceUsers
+{
+public:
+    static constexpr const char* processFolder = "/proc";
+
+    explicit DeviceUsers(std::filesystem::path proc = processFolder) : m_proc(std::move(proc)) {}
+
+    // The first other process found with `device` open; nothing when there is none, or when
+    // `device` is no terminal.
+    std::optional<DeviceUser> otherUser(const std::string& device) const;
+
+private:
+    std::filesystem::path m_proc;
+};

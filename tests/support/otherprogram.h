@@ -1,0 +1,98 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+#pragma once
+
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Another program on the radio's port, in a process of its own as a real one is: it shows under
+// `name` in the process list, opens the device the way the common rig-control library does (no
+// lock, no exclusive flag) and keeps it open until it is ended. Descriptors the test has open do
+// not go with it, but for those it is told to keep (a pseudo-terminal's master side, which makes
+// it that line's far end).
+//
+// The child does nothing but system calls: it was forked from a process that may run threads.
+// `body`, if given, runs in the child with the device's descriptor and a pipe to report on, and
+// its return is the child's exit code.
+class OtherProgram
+{
+public:
+    using Body = int (*)(int device, int report);
+
+    OtherProgram(const char* device, const char* name, Body body = nullptr, int keep = -1)
+    {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::prctl(PR_SET_NAME, name);
+            for (int fd = 3; fd < 1024; ++fd) {
+                if (fd != ready[1] && fd != keep)
+                    ::close(fd);
+            }
+            const int fd = ::open(device, O_RDWR | O_NOCTTY);
+            const char opened = fd >= 0 ? '1' : '0';
+            [[maybe_unused]] const auto told = ::write(ready[1], &opened, 1);
+            if (fd < 0)
+                ::_exit(2);
+            ::_exit(body ? body(fd, ready[1]) : (::pause(), 0));
+        }
+        ::close(ready[1]);
+        m_report = ready[0];
+        char opened = '0';
+        m_opened = m_pid > 0 && ::read(m_report, &opened, 1) == 1 && opened == '1';
+    }
+    ~OtherProgram() { end(); }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    // Whether the child has the device open.
+    bool opened() const { return m_opened; }
+    int pid() const { return m_pid; }
+    // What the body has reported so far, up to `size` bytes, waiting at most `wait` for the first.
+    std::size_t report(char* into, std::size_t size, std::chrono::milliseconds wait)
+    {
+        pollfd readable{m_report, POLLIN, 0};
+        if (::poll(&readable, 1, static_cast<int>(wait.count())) <= 0)
+            return 0;
+        const ssize_t got = ::read(m_report, into, size);
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+    // Waits for the body to end on its own; its exit code, or -1.
+    int wait()
+    {
+        int status = 0;
+        if (m_pid <= 0 || ::waitpid(m_pid, &status, 0) != m_pid)
+            return -1;
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // Ends the program: the device is closed with it.
+    void end()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        m_pid = -1;
+        if (m_report >= 0)
+            ::close(m_report);
+        m_report = -1;
+    }
+
+private:
+    int m_pid = -1;
+    int m_report = -1;
+    bool m_opened = false;
+};
