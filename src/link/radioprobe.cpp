@@ -56,10 +56,10 @@ std::vector<ProbeStep> probeRound(std::optional<int> answeredAt)
 {
     std::vector<ProbeStep> steps;
     addAsciiSteps(steps, answeredAt, false);
-    for (const int speed : fiveByteProbeSpeeds)
-        steps.push_back({settingsFor(CatSet::FiveByte, speed, false), ProbeKind::FiveByte});
-    for (const int speed : civProbeSpeeds)
-        steps.push_back({{speed, 1, false}, ProbeKind::Civ});
+    for (const BinaryLook& look : binaryLooks) {
+        const CatSet set = look.kind == ProbeKind::Civ ? CatSet::Civ : CatSet::FiveByte;
+        steps.push_back({settingsFor(set, look.bitsPerSecond, false), look.kind});
+    }
     return steps;
 }
 

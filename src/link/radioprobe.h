@@ -70,15 +70,29 @@ struct ProbeResult
 // 9600 already. The (tr)uSDX and QCX+ run at 38400, the TS-890S up to 115200, Yaesu's manuals
 // give 4800.
 inline constexpr std::array<int, 5> asciiProbeSpeeds{38400, 115200, 19200, 4800, 57600};
-// The speeds of the five-byte radios, their factory setting (4800) first.
-inline constexpr std::array<int, 3> fiveByteProbeSpeeds{4800, 9600, 38400};
-// Icom's usual CI-V speeds: 19200 on the radios' jacks, 9600, 115200 over USB, 4800.
-inline constexpr std::array<int, 4> civProbeSpeeds{19200, 9600, 115200, 4800};
+// The binary looks after the ASCII ones, each at one speed, most likely radio first, so that each
+// is found within a few seconds although each waits for a quiet line: the five-byte radios at
+// their factory setting, 4800, Icom's at 19200 on the radios' jacks and 115200 over USB, then the
+// other speeds of the five-byte radios, 9600 and 38400, and last the other CI-V speeds.
+struct BinaryLook
+{
+    ProbeKind kind;
+    int bitsPerSecond;
+};
+inline constexpr std::array<BinaryLook, 7> binaryLooks{{
+    {ProbeKind::FiveByte, 4800},
+    {ProbeKind::Civ, 19200},
+    {ProbeKind::Civ, 115200},
+    {ProbeKind::FiveByte, 9600},
+    {ProbeKind::FiveByte, 38400},
+    {ProbeKind::Civ, 9600},
+    {ProbeKind::Civ, 4800},
+}};
 
 // One round of looks, in order: the speed where something answered first, then the ASCII speeds
-// with RTS low (a (tr)uSDX keys its transmitter while RTS is high), the five-byte read at its
-// speeds, then Icom's CI-V speeds; raisedRtsSteps are the ASCII speeds again with RTS raised, for
-// the RS-232 radios that send only then, once nothing answered with RTS low.
+// with RTS low (a (tr)uSDX keys its transmitter while RTS is high), then the binary looks;
+// raisedRtsSteps are the ASCII speeds again with RTS raised, for the RS-232 radios that send only
+// then, once nothing answered with RTS low.
 std::vector<ProbeStep> probeRound(std::optional<int> answeredAt);
 std::vector<ProbeStep> raisedRtsSteps(std::optional<int> answeredAt);
 

@@ -190,7 +190,6 @@ void TestRadioGenerations::radioIsFoundAtItsSpeedAndRead()
     // Found and read with no setting within three seconds of the display starting.
     QTRY_COMPARE_WITH_TIMEOUT(::shown(m_display->window), shown, followLimitMs);
     QVERIFY2(sinceStart.elapsed() < 3000, qPrintable(QString::number(sinceStart.elapsed())));
-    qInfo("shown %lld ms after the start", static_cast<long long>(sinceStart.elapsed()));
     QTRY_VERIFY2_WITH_TIMEOUT(m_display->window.accessibleDescription().contains(status),
                               qPrintable(m_display->window.accessibleDescription()), 1000);
     // It goes on following the radio at that speed.

@@ -219,7 +219,11 @@ void TestRadioSearchBlocks::nothingSentFormsAHarmfulBlock()
     PollClocks clocks;
     clocks.now = [&now] { return now; };
     Poller poller(
-        line, [] { return PortLook{{"/dev/device"}}; }, recorder, 100ms, clocks);
+        line,
+        [] {
+            return PortLook{{"/dev/device"}, {}, false, {}};
+        },
+        recorder, 100ms, clocks);
     // Two whole rounds, and the ticks at 9600 between them.
     for (const Clock::time_point end = now + 16s; now < end;)
         now = std::max(now, poller.step());

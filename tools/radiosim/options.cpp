@@ -250,7 +250,9 @@ an answer delay, at its own speed. Without --radio it is a Kenwood-set radio at 
   ic7300   CI-V, address 94, 115200 8N1, echo on
   ic705    CI-V, address A4, 19200 8N1, echo off
   ic7610   CI-V, address 98, 19200 8N1, echo on, two receivers
-  ft817    Yaesu five-byte set, 4800 8N2 (so are ft857 and ft897)
+  ft817    Yaesu five-byte set, 4800 8N2
+  ft857    Yaesu five-byte set, 4800 8N2
+  ft897    Yaesu five-byte set, 4800 8N2
 
   A Yaesu-set radio answers "ID;", "VS;" ("VS0;" or "VS1;"), "FA;" and "FB;" (eight or nine
   digits of hertz) and "MD0;" ("MD0" and 1-9 or A-F: 1 LSB, 2 USB, 3 CW-U, 4 FM, 5 AM,
