@@ -24,7 +24,8 @@ constexpr std::uint8_t subBand = 0x01;
 
 // Ends whatever an ASCII radio at this speed made of the CI-V bytes as the start of a command, so
 // that the next command it hears arrives whole. It answers "?;"; Icom's radios ignore bytes
-// outside a frame.
+// outside a frame. It goes in the frame's write, so that the look writes nothing after its start
+// and the quiet before the next look that needs one counts from there.
 constexpr std::string_view asciiCommandEnd = ";";
 
 enum class Meaning { Other, Answer, Refusal };
@@ -79,12 +80,13 @@ bool isDualReceiver(const FoundRadio& radio)
 
 } // namespace
 
-CivReply civExchange(SerialLine& line, std::uint8_t radio, const CivCommand& command)
+CivReply civExchange(SerialLine& line, std::uint8_t radio, const CivCommand& command,
+                     std::string_view trailer)
 {
     if (line.settings().raiseRts)
         line.raiseRts();
     line.discardInput();
-    line.write(civCommandFrame(radio, command));
+    line.write(civCommandFrame(radio, command) + std::string(trailer));
 
     // On the radio's single-wire jack every byte sent comes back first: the echo is not the
     // answer, nor a sign that anything is listening.
@@ -129,11 +131,12 @@ TickAnswers CivSet::tick(SerialLine& line, const TickListener& answered)
 {
     TickAnswers answers;
     // Read from the radio, or only the name of its one receiver.
-    answers.vfo = readVfo(line, &answers.refused);
+    bool vfoRead = false;
+    answers.vfo = readVfo(line, &answers.refused, &vfoRead);
     if (!answers.vfo)
         return answers;
-    return finishTick(
-        answers, m_readsBand, answered,
+    answers = finishTick(
+        answers, vfoRead, answered,
         [&](bool* refused) -> std::optional<double> {
             const auto frequency =
                 answerOf(civExchange(line, m_radio.civAddress, civFrequencyRead), refused);
@@ -145,33 +148,43 @@ TickAnswers CivSet::tick(SerialLine& line, const TickListener& answered)
             return static_cast<double>(*hertz) / hertzPerMegahertz;
         },
         [&](bool* refused) { return readMode(line, refused); });
+    if (answers.mode && m_dataModeUnanswered)
+        answers.unreadable = civDataModeName;
+    return answers;
 }
 
-std::optional<ReceiveVfo> CivSet::readVfo(SerialLine& line, bool* refused)
+std::optional<ReceiveVfo> CivSet::readVfo(SerialLine& line, bool* refused, bool* read)
 {
+    *read = false;
     if (m_readsBand) {
         const CivReply reply = civExchange(line, m_radio.civAddress, civBandRead);
-        if (reply.outcome == Outcome::Refused && ++m_bandRefusals < refusalsToGiveUp) {
-            // One NG may be another controller's, or a busy radio's: asked again next tick.
-            *refused = true;
+        if (reply.outcome == Outcome::TimedOut) {
+            *refused = false;
             return std::nullopt;
         }
-        if (reply.outcome != Outcome::Refused) {
-            m_bandRefusals = 0;
-            const auto band = answerOf(reply, refused);
-            if (!band || band->empty())
+        // NG, or a bare OK (FB) as some firmware and clones give for a read they lack: no value.
+        // Two in a row and the read is given up; one NG may be another controller's or a busy
+        // radio's, while after a bare OK the tick goes on to the frequency.
+        const bool refusal = reply.outcome == Outcome::Refused;
+        if (refusal || reply.data.empty()) {
+            m_readsBand = ++m_bandRefusals < refusalsToGiveUp;
+            if (refusal && m_readsBand) {
+                *refused = true;
                 return std::nullopt;
-            const auto selected = static_cast<std::uint8_t>((*band)[0]);
+            }
+        } else {
+            m_bandRefusals = 0;
+            *refused = false;
+            const auto selected = static_cast<std::uint8_t>(reply.data[0]);
+            *read = selected == mainBand || selected == subBand;
             if (selected == mainBand)
                 return ReceiveVfo{civMainText, civFrequencyCommandText};
             if (selected == subBand)
                 return ReceiveVfo{civSubText, civFrequencyCommandText};
             return std::nullopt;
         }
-        // A radio that cannot tell its bands is shown as one with a single receiver, and is not
-        // asked again.
-        m_readsBand = false;
     }
+    // A single receiver, or a radio that cannot tell its bands: the display's own word.
     *refused = false;
     return ReceiveVfo{civVfoText, civFrequencyCommandText};
 }
@@ -205,11 +218,22 @@ std::optional<bool> CivSet::dataModeOn(SerialLine& line, bool modeChanged, bool*
 
     const CivReply reply = civExchange(line, m_radio.civAddress, civDataModeRead);
     *refused = false;
-    if (reply.outcome == Outcome::Refused) {
+    m_dataMode.reset();
+    if (reply.outcome == Outcome::TimedOut) {
+        // Frequency and mode were answered just now: a radio that never answers this read has
+        // none it will answer. After a few ticks the mode "04" gives is shown without it.
+        if (++m_dataModeSilences < civDataModeSilencesToGiveUp)
+            return std::nullopt;
+        m_hasDataMode = false;
+        m_dataModeUnanswered = true;
+        return false;
+    }
+    m_dataModeSilences = 0;
+    // NG, or a bare OK: no value, as from a radio without the read.
+    if (reply.outcome == Outcome::Refused || reply.data.empty()) {
         if (++m_dataModeRefusals < refusalsToGiveUp) {
             // One NG may be another controller's, or a busy radio's: asked again next tick.
             *refused = true;
-            m_dataMode.reset();
             return std::nullopt;
         }
         // An older radio without data modes: the mode it reports is all there is.
@@ -217,9 +241,6 @@ std::optional<bool> CivSet::dataModeOn(SerialLine& line, bool modeChanged, bool*
         return false;
     }
     m_dataModeRefusals = 0;
-    m_dataMode.reset();
-    if (reply.outcome != Outcome::Answered || reply.data.empty())
-        return std::nullopt;
     const auto data = static_cast<std::uint8_t>(reply.data[0]);
     m_dataMode = data >= firstDataMode && data <= lastDataMode;
     m_ticksSinceDataRead = 0;
@@ -238,8 +259,7 @@ std::string_view CivSet::unansweredCommand(const TickAnswers& answers) const
 ProbeResult probeCiv(SerialLine& line)
 {
     ProbeResult result;
-    const CivReply id = civExchange(line, civBroadcast, civTransceiverIdRead);
-    line.write(asciiCommandEnd);
+    const CivReply id = civExchange(line, civBroadcast, civTransceiverIdRead, asciiCommandEnd);
     result.answered = id.heard;
     if (id.outcome == Outcome::TimedOut)
         return result;

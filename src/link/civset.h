@@ -60,6 +60,10 @@ inline constexpr std::array<CivMode, 13> civModeTable{{
 // The data mode is read again at least this often, counted in ticks that read the mode: the
 // "04" answer does not change when the operator switches it, so this is how soon it shows.
 inline constexpr int civDataModeTicks = 10;
+// A data mode read left unanswered in this many ticks in a row, each of which had frequency and
+// mode answered, is given up: the mode "04" gives is shown from then on, and the operator told.
+inline constexpr int civDataModeSilencesToGiveUp = 2;
+inline constexpr std::string_view civDataModeName = "the data mode";
 
 // How one CI-V exchange ended.
 struct CivReply
@@ -83,8 +87,9 @@ struct CivReply
 // frames, answers to other commands or from other addresses, and jammed or broken frames are read
 // past. RTS is raised only where the line's settings say so, which they do not for a CI-V radio.
 // As with the ASCII exchanges, an answer first whole on poll waitBound is a time-out; an NG then
-// still counts.
-CivReply civExchange(SerialLine& line, std::uint8_t radio, const CivCommand& command);
+// still counts. `trailer` goes out in the same write, right after the frame.
+CivReply civExchange(SerialLine& line, std::uint8_t radio, const CivCommand& command,
+                     std::string_view trailer = {});
 
 // Icom's set as a radio found speaking it, at its address. Only reads are sent.
 class CivSet final : public CommandSet
@@ -96,19 +101,23 @@ public:
     std::string_view unansweredCommand(const TickAnswers& answers) const override;
 
 private:
-    std::optional<ReceiveVfo> readVfo(SerialLine& line, bool* refused);
+    // The VFO, or the display's own word for it; `read`: the radio answered it.
+    std::optional<ReceiveVfo> readVfo(SerialLine& line, bool* refused, bool* read);
     std::optional<ModeReading> readMode(SerialLine& line, bool* refused);
     // Whether the data mode is on, read when due: empty when that read timed out.
     std::optional<bool> dataModeOn(SerialLine& line, bool modeChanged, bool* refused);
 
     FoundRadio m_radio;
-    bool m_readsBand = false;       // a dual-receiver radio that has not refused "07 D2"
-    bool m_hasDataMode = true;      // until the radio refuses "1A 06"
-    std::optional<bool> m_dataMode; // as last read; empty until read, or after a read timed out
-    std::string m_lastModeAnswer;   // the data of the last "04" answer
+    bool m_readsBand = false;          // a dual-receiver radio that has not refused "07 D2"
+    bool m_hasDataMode = true;         // until "1A 06" is given up
+    bool m_dataModeUnanswered = false; // given up because the radio never answered it
+    std::optional<bool> m_dataMode;    // as last read; empty until read, or after a read timed out
+    std::string m_lastModeAnswer;      // the data of the last "04" answer
     int m_ticksSinceDataRead = 0;
-    // A read the radio refuses this many times in a row is one it does not have: not asked again.
+    // A read the radio refuses (NG), or answers with a bare OK, this many times in a row is one it
+    // does not have: not asked again.
     static constexpr int refusalsToGiveUp = 2;
     int m_bandRefusals = 0;
     int m_dataModeRefusals = 0;
+    int m_dataModeSilences = 0;
 };

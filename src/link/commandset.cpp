@@ -5,10 +5,37 @@
 #include "commandset.h"
 
 #include "civset.h"
+#include "fivebyteset.h"
 #include "kenwoodset.h"
+#include "serverset.h"
 #include "yaesuset.h"
 
 #include <cstdio>
+
+OptionalVfoRead::Then OptionalVfoRead::afterVfo(bool answered, bool refused)
+{
+    if (answered) {
+        m_answered = true;
+        m_silences = 0;
+        return Then::Read;
+    }
+    if (m_answered)
+        return Then::End;
+    return refused ? Then::Assume : Then::Probe;
+}
+
+bool OptionalVfoRead::afterFrequency(Then then, bool frequencyAnswered)
+{
+    if (then == Then::Assume) {
+        m_givenUp = m_givenUp || frequencyAnswered;
+        return true;
+    }
+    if (then != Then::Probe)
+        return true;
+    m_silences = frequencyAnswered ? m_silences + 1 : 0;
+    m_givenUp = m_givenUp || m_silences >= silencesToGiveUp;
+    return m_givenUp;
+}
 
 std::string_view catSetName(CatSet set)
 {
@@ -19,6 +46,12 @@ std::string_view catSetName(CatSet set)
         return "Yaesu CAT radio";
     case CatSet::Civ:
         return "Icom CI-V radio";
+    case CatSet::FiveByte:
+        return fiveByteFamily;
+    case CatSet::Rigctld:
+        return "radio served by rigctld";
+    case CatSet::Flrig:
+        return "radio served by flrig";
     }
     return {};
 }
@@ -45,6 +78,12 @@ std::unique_ptr<CommandSet> makeCommandSet(const FoundRadio& radio)
         return std::make_unique<YaesuSet>(radio);
     case CatSet::Civ:
         return std::make_unique<CivSet>(radio);
+    case CatSet::FiveByte:
+        return std::make_unique<FiveByteSet>();
+    case CatSet::Rigctld:
+        return makeServerSet(ServerProtocol::Rigctld);
+    case CatSet::Flrig:
+        return makeServerSet(ServerProtocol::Flrig);
     }
     return std::make_unique<KenwoodSet>(true);
 }

@@ -7,6 +7,7 @@
 #include "serialline.h"
 #include "tickanswers.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,9 @@ public:
     // The command of the exchange that ended `answers` unanswered, as the operator is told of it:
     // "FR;", "MD0;", or "the mode read" where the command is no text.
     virtual std::string_view unansweredCommand(const TickAnswers& answers) const = 0;
+    // How long the line must stay quiet after this tick before the next may send: nothing for the
+    // framed sets, whose radios find the start of the next command by its letters or preamble.
+    virtual std::chrono::milliseconds quietBeforeNextTick() const { return {}; }
 };
 
 // The rest of a tick once the VFO is known, as every set runs it: the VFO handed over where the
@@ -57,11 +61,47 @@ TickAnswers finishTick(TickAnswers answers, bool vfoRead, const TickListener& an
     return answers;
 }
 
+// The VFO read of a radio found by its answers, which may copy a set without that read (the QMX
+// and the (tr)uSDX have no "FR;", the FT-891 and FT-991A no "VS;"). It is given up, and "FA;"
+// read as VFO A, once the frequency read answers right after the radio refused it, or after it
+// went unanswered in two ticks in a row whose frequency read answered: so a radio that ignores it
+// still has its frequency shown. Never for a radio that has answered it: one that stops is busy
+// or switched off, and its VFO is not to be guessed.
+class OptionalVfoRead
+{
+public:
+    // What the tick does after the VFO read.
+    enum class Then {
+        Read,   // answered: the tick goes on with it
+        End,    // the tick ends here
+        Assume, // refused: the tick goes on as VFO A, and shows what it reads
+        Probe,  // unanswered: the tick reads the frequency only to learn whether the radio
+                // answers it, and shows nothing unless this gives the VFO read up
+    };
+
+    bool givenUp() const { return m_givenUp; }
+    // After the VFO read. `refused`: the radio answered "?;".
+    Then afterVfo(bool answered, bool refused);
+    // After a tick that went on without the VFO; `frequencyAnswered`: the frequency read answered.
+    // Whether what the tick read may be shown.
+    bool afterFrequency(Then then, bool frequencyAnswered);
+
+private:
+    static constexpr int silencesToGiveUp = 2;
+    bool m_answered = false; // the radio has answered the VFO read at least once
+    bool m_givenUp = false;
+    // Ticks in a row with the VFO read unanswered and the frequency read answered.
+    int m_silences = 0;
+};
+
 // The command sets radios are found speaking.
 enum class CatSet {
     Kenwood, // ASCII, FA and FB with eleven digits: Kenwood, Elecraft and the radios that copy them
     Yaesu,   // ASCII, FA and FB with eight or nine digits, "MD0;", "VS;"
     Civ,     // Icom's binary CI-V
+    FiveByte, // Yaesu's binary five-byte blocks: FT-817, FT-818, FT-857, FT-897
+    Rigctld,  // read through rigctld, which speaks the radio's own set
+    Flrig,    // read through flrig, likewise
 };
 
 // What a device was found to be: the set it speaks, at which line settings, and what it is.

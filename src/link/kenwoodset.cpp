@@ -30,28 +30,29 @@ TickAnswers exchangeTick(SerialLine& line, const TickListener& answered)
 
 TickAnswers KenwoodSet::tick(SerialLine& line, const TickListener& answered)
 {
-    bool vfoJustRefused = false;
-    if (!m_vfoRefused) {
+    OptionalVfoRead::Then then = OptionalVfoRead::Then::Assume;
+    if (!m_vfoRead.givenUp()) {
         const TickAnswers answers = exchangeTick(line, answered);
-        m_vfoAnswered = m_vfoAnswered || answers.vfo.has_value();
-        // A radio that has answered "FR;" before and refuses it now is only busy, as a radio
-        // is for a moment after a band change.
-        vfoJustRefused = m_found && !m_vfoAnswered && !answers.vfo && answers.refused;
-        if (!vfoJustRefused)
+        // At first sight the tick is exactly the three exchanges, whatever the radio answers.
+        if (!m_found)
+            return answers;
+        then = m_vfoRead.afterVfo(answers.vfo.has_value(), answers.refused);
+        if (then == OptionalVfoRead::Then::Read || then == OptionalVfoRead::Then::End)
             return answers;
     }
+    const bool probing = then == OptionalVfoRead::Then::Probe;
     TickAnswers answers;
     answers.vfo = ReceiveVfo{"VFO A", "FA;"};
-    answers = frequencyAndMode(line, answers, answered, false);
-    // "FA;" answered where "FR;" was refused: the radio is not busy, it has no "FR;".
-    m_vfoRefused = m_vfoRefused || (vfoJustRefused && answers.frequency.has_value());
+    answers = frequencyAndMode(line, answers, probing ? TickListener{} : answered, false);
+    if (!m_vfoRead.afterFrequency(then, answers.frequency.has_value()))
+        return TickAnswers{};
     return answers;
 }
 
 std::string_view KenwoodSet::unansweredCommand(const TickAnswers& answers) const
 {
     if (!answers.vfo)
-        return m_vfoRefused ? "FA;" : "FR;";
+        return m_vfoRead.givenUp() ? "FA;" : "FR;";
     if (!answers.frequency)
         return answers.vfo->frequencyCommand;
     return "MD;";

@@ -16,8 +16,9 @@ TickAnswers exchangeTick(SerialLine& line, const TickListener& answered = {});
 // Kenwood's set as a radio found speaking it. A device polled at first sight runs exchangeTick
 // exactly. One found by its answers to "ID;" and "FA;" may be a radio that copies the set without
 // "FR;" (the QMX, the (tr)uSDX answer "?;" to it): once it refuses "FR;" without ever having
-// answered it, and "FA;" answers right after, its VFO is not asked again and "FA;" is read as
-// VFO A, the only VFO such radios report.
+// answered it, and "FA;" answers right after, or it leaves "FR;" unanswered in two ticks whose
+// "FA;" answers, its VFO is not asked again and "FA;" is read as VFO A, the only VFO such radios
+// report (OptionalVfoRead).
 class KenwoodSet final : public CommandSet
 {
 public:
@@ -29,6 +30,5 @@ public:
 
 private:
     bool m_found = false;
-    bool m_vfoAnswered = false; // "FR;" has been answered at least once
-    bool m_vfoRefused = false;  // the radio has no "FR;": read "FA;" as VFO A
+    OptionalVfoRead m_vfoRead; // "FR;", which the QMX and the (tr)uSDX do not have
 };

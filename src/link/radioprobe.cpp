@@ -56,8 +56,10 @@ std::vector<ProbeStep> probeRound(std::optional<int> answeredAt)
 {
     std::vector<ProbeStep> steps;
     addAsciiSteps(steps, answeredAt, false);
-    for (const int speed : civProbeSpeeds)
-        steps.push_back({{speed, 1, false}, true});
+    for (const BinaryLook& look : binaryLooks) {
+        const CatSet set = look.kind == ProbeKind::Civ ? CatSet::Civ : CatSet::FiveByte;
+        steps.push_back({settingsFor(set, look.bitsPerSecond, false), look.kind});
+    }
     return steps;
 }
 
@@ -72,14 +74,22 @@ ProbeResult probe(SerialLine& line, const ProbeStep& step)
 {
     if (!line.configure(step.line))
         return {};
-    return step.civ ? probeCiv(line) : probeAscii(line);
+    switch (step.kind) {
+    case ProbeKind::Ascii:
+        break;
+    case ProbeKind::Civ:
+        return probeCiv(line);
+    case ProbeKind::FiveByte:
+        return probeFiveByte(line);
+    }
+    return probeAscii(line);
 }
 
 LineSettings settingsFor(CatSet set, int bitsPerSecond, bool raiseRts)
 {
     constexpr int kenwoodTwoStopBitsAt = 4800;
-    const bool twoStopBits =
-        set == CatSet::Yaesu || (set == CatSet::Kenwood && bitsPerSecond == kenwoodTwoStopBitsAt);
+    const bool twoStopBits = set == CatSet::Yaesu || set == CatSet::FiveByte ||
+                             (set == CatSet::Kenwood && bitsPerSecond == kenwoodTwoStopBitsAt);
     return LineSettings{bitsPerSecond, twoStopBits ? 2 : 1, raiseRts};
 }
 

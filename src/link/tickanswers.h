@@ -37,6 +37,10 @@ struct TickAnswers
     // The exchange that ended the tick unanswered got "?;" (or the set's word for it): the radio
     // does not know its command.
     bool refused = false;
+    // What the radio gives that the display cannot show, named for the operator ("the data
+    // mode", "the mode"): a read it never answers and that was given up, or a value no table
+    // knows. Empty when everything answered was shown.
+    std::string_view unreadable;
 
     bool operator==(const TickAnswers&) const = default;
 };

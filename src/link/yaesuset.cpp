@@ -61,15 +61,12 @@ ModeReading YaesuSet::modeOf(char code) const
 TickAnswers YaesuSet::tick(SerialLine& line, const TickListener& answered)
 {
     TickAnswers answers;
-    bool vfoJustRefused = false;
-    if (!m_vfoRefused) {
+    OptionalVfoRead::Then then = OptionalVfoRead::Then::Assume;
+    if (!m_vfoRead.givenUp()) {
         answers.vfo = readVfo(line, &answers.refused);
-        m_vfoAnswered = m_vfoAnswered || answers.vfo.has_value();
-        // Silence ends the tick, and so does a refusal from a radio that has answered "VS;"
-        // before: it is only busy.
-        if (!answers.vfo && (!answers.refused || m_vfoAnswered))
+        then = m_vfoRead.afterVfo(answers.vfo.has_value(), answers.refused);
+        if (then == OptionalVfoRead::Then::End)
             return answers;
-        vfoJustRefused = !answers.vfo;
     }
     // A radio without "VS;": its working VFO is the one "FA;" reads. Its refusal ends nothing.
     const bool vfoAssumed = !answers.vfo;
@@ -78,23 +75,24 @@ TickAnswers YaesuSet::tick(SerialLine& line, const TickListener& answered)
         answers.refused = false;
     }
     const std::string_view frequencyCommand = answers.vfo->frequencyCommand;
+    const bool probing = then == OptionalVfoRead::Then::Probe;
     answers = finishTick(
-        answers, !vfoAssumed, answered,
+        answers, !vfoAssumed, probing ? TickListener{} : answered,
         [&](bool* refused) { return readFrequency(line, frequencyCommand, refused); },
         [&](bool* refused) -> std::optional<ModeReading> {
             if (const auto reply = AsciiExchange(line, modeCommand, modeShape, refused))
                 return modeOf((*reply)[modeCodeAt]);
             return std::nullopt;
         });
-    // "FA;" answered where "VS;" was refused: the radio is not busy, it has no "VS;".
-    m_vfoRefused = m_vfoRefused || (vfoJustRefused && answers.frequency.has_value());
+    if (vfoAssumed && !m_vfoRead.afterFrequency(then, answers.frequency.has_value()))
+        return TickAnswers{};
     return answers;
 }
 
 std::string_view YaesuSet::unansweredCommand(const TickAnswers& answers) const
 {
     if (!answers.vfo)
-        return m_vfoRefused ? std::string_view("FA;") : vfoCommand;
+        return m_vfoRead.givenUp() ? std::string_view("FA;") : vfoCommand;
     if (!answers.frequency)
         return answers.vfo->frequencyCommand;
     return modeCommand;

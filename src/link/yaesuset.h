@@ -51,7 +51,7 @@ constexpr ReplyShape yaesuFrequencyShape(std::string_view frequencyCommand)
 // the one "FA;" reads, shown as VFO A. But every Yaesu radio answers "?;" to anything for a while
 // when busy (up to 1.6 s after a band change), so a refusal gives "VS;" up for good only from a
 // radio that has never answered it on this set, and only once "FA;" answers right after it: a
-// busy radio refuses that as well and is asked "VS;" again next tick.
+// busy radio refuses that as well and is asked "VS;" again next tick (OptionalVfoRead).
 class YaesuSet final : public CommandSet
 {
 public:
@@ -64,6 +64,5 @@ private:
     ModeReading modeOf(char code) const;
 
     bool m_modeEIsC4fm = false;
-    bool m_vfoAnswered = false; // "VS;" has been answered at least once
-    bool m_vfoRefused = false;  // the radio has no "VS;": read "FA;" as VFO A
+    OptionalVfoRead m_vfoRead; // "VS;", which the FT-891 and FT-991A do not have
 };

@@ -27,21 +27,24 @@ bool mayHaveChanged(int error)
 } // namespace
 
 Poller::Poller(SerialLine& line, Search search, PollListener& listener,
-               std::chrono::milliseconds interval, PollClocks clocks)
+               std::chrono::milliseconds interval, PollClocks clocks,
+               std::vector<ServerAddress> servers)
     : m_line(line), m_search(std::move(search)), m_listener(listener), m_interval(interval),
-      m_clocks(std::move(clocks))
+      m_clocks(std::move(clocks)), m_servers(std::move(servers))
 {}
 
 void Poller::requestStop()
 {
     m_stopping = true;
     m_line.interruptWaits();
+    m_servers.interruptWaits();
 }
 
 void Poller::close()
 {
     if (m_line.isOpen())
         m_line.close();
+    m_servers.close();
 }
 
 Poller::Clock::time_point Poller::step()
@@ -49,6 +52,8 @@ Poller::Clock::time_point Poller::step()
     const Clock::time_point now = m_clocks.now();
     if (stopping())
         return now;
+    if (const auto served = serverStep(now))
+        return *served;
     if (!m_line.isOpen())
         return openPort(now);
     return tick();
@@ -143,16 +148,7 @@ Poller::Clock::time_point Poller::tick()
     if (m_speedSearch.searching())
         return searchStep(m_clocks.now());
 
-    const auto handOver = [this](const TickAnswers& answers) {
-        if (stopping())
-            return;
-        if (m_refresh.exchange(false))
-            m_shown = {};
-        if (m_shown.take(answers))
-            m_listener.tickAnswered(answers);
-    };
-    const TickAnswers answers = m_set->tick(m_line, handOver);
-    handOver(answers);
+    const TickAnswers answers = runTick(*m_set, m_line);
     const Clock::time_point after = m_clocks.now();
     if (stopping())
         return after;
@@ -179,7 +175,8 @@ Poller::Clock::time_point Poller::tick()
     }
     tellHearing(hearingChanged);
 
-    m_due = std::max(m_due + m_interval, after);
+    // A set whose radio may hold part of a command after an unanswered one asks for quiet first.
+    m_due = std::max(m_due + m_interval, after + m_set->quietBeforeNextTick());
     if (!m_radio && after >= m_nextLook)
         lookAhead(after);
     if (m_radio && after >= m_nextLook) {
@@ -188,7 +185,22 @@ Poller::Clock::time_point Poller::tick()
         m_nextLook = after + lookAgainAfter;
         m_radio.refresh(m_search);
     }
-    return m_speedSearch.searching() ? after : m_due;
+    return m_speedSearch.searching() ? m_speedSearch.nextLookAt(after) : m_due;
+}
+
+TickAnswers Poller::runTick(CommandSet& set, SerialLine& line)
+{
+    const auto handOver = [this](const TickAnswers& answers) {
+        if (stopping())
+            return;
+        if (m_refresh.exchange(false))
+            m_shown = {};
+        if (m_shown.take(answers))
+            m_listener.tickAnswered(answers);
+    };
+    const TickAnswers answers = set.tick(line, handOver);
+    handOver(answers);
+    return answers;
 }
 
 Poller::Clock::time_point Poller::searchStep(Clock::time_point now)
@@ -211,7 +223,7 @@ Poller::Clock::time_point Poller::searchStep(Clock::time_point now)
     m_due = after;
     if (!m_radio && after >= m_nextLook)
         lookAhead(after);
-    return after;
+    return m_speedSearch.searching() ? m_speedSearch.nextLookAt(after) : after;
 }
 
 void Poller::adopt(const FoundRadio& radio)
@@ -296,4 +308,48 @@ void Poller::lookAhead(Clock::time_point now)
     if (m_line.device() == silent && m_passedOver == passedBefore)
         return; // the same device again, for the same reasons: nothing to tell
     opened(now, severalDevices(look));
+}
+
+std::optional<Poller::Clock::time_point> Poller::serverStep(Clock::time_point now)
+{
+    if (m_servers.serving())
+        return serverTick();
+    const bool radioRead =
+        m_line.isOpen() && m_hearing.hearing().state == RadioHearing::State::Answering;
+    if (!m_servers.due(now, radioRead) || !m_servers.look(now) || stopping())
+        return std::nullopt;
+    // The server holds the radio's port: nothing more goes to a serial device while it serves.
+    if (m_line.isOpen())
+        m_line.close();
+    m_reportedFailure.reset();
+    m_shown = {};
+    const Clock::time_point after = m_clocks.now();
+    m_hearing.portOpened(after, m_clocks.wallNow());
+    const FoundRadio radio = m_servers.radio();
+    if (!radio.model.empty())
+        m_hearing.radioFound(radio);
+    m_due = after;
+    m_listener.portOpened(m_servers.name(), {});
+    tellHearing(!radio.model.empty());
+    return after;
+}
+
+Poller::Clock::time_point Poller::serverTick()
+{
+    const TickAnswers answers = runTick(m_servers.set(), m_servers.connection());
+    const Clock::time_point after = m_clocks.now();
+    if (stopping())
+        return after;
+    if (m_servers.gone()) {
+        // Told, and looked for again in a second; meanwhile the serial search runs again at
+        // once, as the radio's port may be free now.
+        const std::string name = m_servers.name();
+        m_servers.leave(after);
+        m_listener.portLost(name, false);
+        return after;
+    }
+    tellHearing(m_hearing.tickDone(answers, after, m_clocks.wallNow(),
+                                   m_servers.set().unansweredCommand(answers)));
+    m_due = std::max(m_due + m_interval, after);
+    return m_due;
 }

@@ -11,6 +11,7 @@
 #include "radiohearing.h"
 #include "radiosearch.h"
 #include "serialline.h"
+#include "serversearch.h"
 
 #include <atomic>
 #include <chrono>
@@ -61,8 +62,11 @@ public:
     // and a radio switched on again is polled well within a second and a half.
     static constexpr std::chrono::milliseconds radioAgainAfter{500};
 
+    // `servers`: where rig servers may read the radio for the display (ServerSearch); none, and
+    // only serial devices are port 1.
     Poller(SerialLine& line, Search search, PollListener& listener,
-           std::chrono::milliseconds interval, PollClocks clocks = {});
+           std::chrono::milliseconds interval, PollClocks clocks = {},
+           std::vector<ServerAddress> servers = {});
     ~Poller() { close(); }
     Poller(const Poller&) = delete;
     Poller& operator=(const Poller&) = delete;
@@ -106,6 +110,13 @@ private:
     // one.
     bool worthLookingAhead(const PortLook& look) const;
     void lookAhead(Clock::time_point now);
+    // One tick in `set` on `line`, its answers handed over as they come.
+    TickAnswers runTick(CommandSet& set, SerialLine& line);
+
+    // A rig server as port 1: a tick through it while it serves, else a look when one is due.
+    // Empty when the serial port's step is to run.
+    std::optional<Clock::time_point> serverStep(Clock::time_point now);
+    Clock::time_point serverTick();
 
     SerialLine& m_line;
     const Search m_search;
@@ -127,4 +138,6 @@ private:
     Clock::time_point m_due{};             // when the next tick falls due
     // When to look ahead of a device not yet heard; once heard, when to read its names again.
     Clock::time_point m_nextLook{};
+    // The rig servers on this machine, and the one that is port 1 while it serves.
+    ServerSearch m_servers;
 };

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 // The thread the poller runs on, so the window's thread never waits for the radio. It runs the
 // poller's steps and sleeps until the next one falls due or it is told to stop; every decision
@@ -19,7 +20,9 @@
 class PollWorker final : public Polling
 {
 public:
-    PollWorker(SerialLine& line, Poller::Search search) : m_line(line), m_search(std::move(search))
+    // `servers`: where rig servers may read the radio (Poller).
+    PollWorker(SerialLine& line, Poller::Search search, std::vector<ServerAddress> servers = {})
+        : m_line(line), m_search(std::move(search)), m_servers(std::move(servers))
     {}
     // Waits for the thread, which closes the line as it ends.
     ~PollWorker() override { finish(); }
@@ -43,6 +46,7 @@ private:
 
     SerialLine& m_line;
     const Poller::Search m_search;
+    const std::vector<ServerAddress> m_servers;
     std::unique_ptr<Poller> m_poller; // replaced only while no thread runs
     std::thread m_thread;
     std::mutex m_mutex;

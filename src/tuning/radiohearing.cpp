@@ -81,6 +81,7 @@ bool HearingWatch::tickDone(const TickAnswers& answers, Clock::time_point now,
         m_lastWhole = now;
         m_refusedCommand = {};
         next.state = RadioHearing::State::Answering;
+        next.command = answers.unreadable;
     } else if (now - m_lastWhole < silenceAfter) {
         return false; // a second's grace: one lost or refused reply is nothing to tell
     } else if (refusing) {

@@ -29,7 +29,9 @@ struct RadioHearing
     };
 
     State state = State::Waiting;
-    std::string_view command;            // with NotAnswering and Refusing
+    // With NotAnswering and Refusing; with Answering, what the radio gives that the display cannot
+    // show ("the data mode"), if anything.
+    std::string_view command;
     WallClock::time_point silentSince{}; // with Silent and NoSpeed: the last answer, or the opening
     // More than one serial device is present and none was named for the radio: the silent
     // device may not be the radio at all.

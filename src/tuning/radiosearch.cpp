@@ -4,6 +4,8 @@
 
 #include "radiosearch.h"
 
+#include <algorithm>
+
 void RadioSearch::portOpened(Clock::time_point now, const std::optional<FoundRadio>& known)
 {
     m_steps.clear();
@@ -25,6 +27,8 @@ bool RadioSearch::due(const TickAnswers& answers, Clock::time_point now)
     // "?;" means the line's speed is right and only the commands are not the radio's.
     if (answers.refused && !m_answeredAt)
         m_answeredAt = LineSettings{}.bitsPerSecond;
+    m_lastWrite = now; // the tick's commands went out before it ended
+    m_wroteUntilTheEnd = false;
     return true;
 }
 
@@ -38,10 +42,12 @@ void RadioSearch::begin()
 
 std::optional<FoundRadio> RadioSearch::look(SerialLine& line, Clock::time_point now)
 {
-    if (!searching())
+    if (!searching() || now < nextLookAt(now))
         return std::nullopt;
     const ProbeStep step = m_steps[m_next++];
     const ProbeResult result = probe(line, step);
+    m_lastWrite = now;
+    m_wroteUntilTheEnd = result.answered;
     if (result.found) {
         heard();
         return result.found;
@@ -64,4 +70,15 @@ std::optional<FoundRadio> RadioSearch::look(SerialLine& line, Clock::time_point 
         m_answeredAt.reset();
     m_nextRound = now + roundsApart;
     return std::nullopt;
+}
+
+RadioSearch::Clock::time_point RadioSearch::nextLookAt(Clock::time_point after)
+{
+    if (m_wroteUntilTheEnd) {
+        m_lastWrite = after;
+        m_wroteUntilTheEnd = false;
+    }
+    if (!searching() || !m_steps[m_next].needsQuiet())
+        return after;
+    return std::max(after, m_lastWrite + lookQuiet);
 }

@@ -5,6 +5,7 @@
 #include "portstatus.h"
 
 #include "portsearch.h"
+#include "rigserver.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -120,6 +121,10 @@ constexpr GlanceWords glanceWords[] = {
     {NoSpeed, QT_TRANSLATE_NOOP("PortStatus", "no answer at any speed since {since}"), false},
     {Silent, QT_TRANSLATE_NOOP("PortStatus", "no answer since {since}"), false},
     {NotAnswering, QT_TRANSLATE_NOOP("PortStatus", "the radio does not answer {command}"), false},
+    {Served, QT_TRANSLATE_NOOP("PortStatus", "radio answering · {device}"), true},
+    {ServedAs, QT_TRANSLATE_NOOP("PortStatus", "{radio} · {device}"), true},
+    {ServerAlone, QT_TRANSLATE_NOOP("PortStatus", "{device} answers, its radio does not"), false},
+    {ServerGone, QT_TRANSLATE_NOOP("PortStatus", "{device} went away"), false},
     {Refusing, QT_TRANSLATE_NOOP("PortStatus", "the radio does not understand {command}"), false},
 };
 
@@ -144,6 +149,8 @@ const GlanceWords& wordsFor(PortStatus::Glance glance)
 // that is not there (lost, or never was) is named by its last part.
 QString shortName(const std::string& device)
 {
+    if (namesServer(device)) // "rigctld at localhost:4532" is as short as it gets
+        return QString::fromStdString(device);
     const QFileInfo file(QString::fromStdString(device));
     const QString node = file.canonicalFilePath();
     const QLatin1StringView dev("/dev/");
@@ -215,6 +222,8 @@ QString PortStatus::openFailureMessage(const OpenFailure& failure, bool waitedFo
 void PortStatus::opened(const std::string& device, const std::vector<OpenFailure>& passedOver)
 {
     m_state = State::Open;
+    if (namesServer(device))
+        m_serverGone.clear();
     m_device = device;
     m_deviceShort = shortName(device);
     m_waitingForIt = false;
@@ -236,6 +245,8 @@ void PortStatus::lost(const std::string& device, bool waitingForIt)
     if (device != m_device)
         m_deviceShort = shortName(device);
     m_state = State::Lost;
+    if (namesServer(device))
+        m_serverGone = device;
     m_device = device;
     m_waitingForIt = waitingForIt;
 }
@@ -243,6 +254,8 @@ void PortStatus::lost(const std::string& device, bool waitingForIt)
 void PortStatus::heard(const RadioHearing& hearing)
 {
     m_hearing = hearing;
+    if (hearing.state == RadioHearing::State::Answering)
+        m_serverGone.clear();
 }
 
 std::optional<OpenFailure> PortStatus::failure() const
@@ -261,6 +274,11 @@ std::optional<QString> PortStatus::message() const
         // whatever name it is back under.
         return openFailureMessage(m_failure, m_waitingForIt);
     case State::Lost:
+        if (namesServer(m_device))
+            return tr("%1 went away: the program that served the radio was closed.\n\nThe "
+                      "display looks for it again once a second, and meanwhile for the radio's "
+                      "serial port, which the server may have let go.")
+                .arg(device);
         if (m_waitingForIt && m_device.ends_with('/' + std::string(operatorsName)))
             return tr("The radio's serial port %1 was lost: its cable was pulled, or the radio "
                       "was switched off. The readouts keep what the radio said last.\n\nThe "
@@ -309,15 +327,30 @@ QString PortStatus::commandText() const
 
 QString PortStatus::hearingText(const QString& device) const
 {
+    // A server that answers with an error, or with nothing, has no answer from its radio.
+    if (namesServer(m_device) && m_hearing.state == RadioHearing::State::Refusing)
+        return m_hearing.radio.empty()
+                   ? tr("Port 1: %1, the server answers, but its radio does not").arg(device)
+                   : tr("Port 1: %1, %2, the server answers, but its radio does not")
+                         .arg(device, QString::fromStdString(m_hearing.radio));
+    if (namesServer(m_device) && m_hearing.state == RadioHearing::State::NotAnswering)
+        return tr("Port 1: %1, the server does not answer %2").arg(device, commandText());
     switch (m_hearing.state) {
     case RadioHearing::State::Waiting:
         return tr("Port 1: %1, waiting for the radio").arg(device);
-    case RadioHearing::State::Answering:
+    case RadioHearing::State::Answering: {
+        if (!m_hearing.radio.empty() && m_hearing.bitsPerSecond == 0) // read through a server
+            return tr("Port 1: %1, %2, radio answering")
+                .arg(device, QString::fromStdString(m_hearing.radio));
+        QString answering = tr("Port 1: %1, radio answering").arg(device);
         if (!m_hearing.radio.empty())
-            return tr("Port 1: %1, %2 at %3 bit/s, radio answering")
-                .arg(device, QString::fromStdString(m_hearing.radio))
-                .arg(m_hearing.bitsPerSecond);
-        return tr("Port 1: %1, radio answering").arg(device);
+            answering = tr("Port 1: %1, %2 at %3 bit/s, radio answering")
+                            .arg(device, QString::fromStdString(m_hearing.radio))
+                            .arg(m_hearing.bitsPerSecond);
+        if (!m_hearing.command.empty())
+            answering += tr("; %1 cannot be read").arg(latin1(m_hearing.command));
+        return answering;
+    }
     case RadioHearing::State::Searching:
         return tr("Port 1: %1, looking for the radio's speed").arg(device);
     case RadioHearing::State::NoSpeed:
@@ -363,6 +396,9 @@ QString PortStatus::summary() const
         return tr("Port 1: %1, could not be opened: %2")
             .arg(QString::fromStdString(m_failure.device), errorText(m_failure.error));
     case State::Lost:
+        if (namesServer(m_device))
+            return tr("Port 1: %1, gone; looking for it again")
+                .arg(QString::fromStdString(m_device));
         if (m_waitingForIt)
             return tr("Port 1: %1, lost; waiting for it to come back")
                 .arg(QString::fromStdString(m_device));
@@ -388,6 +424,8 @@ QString PortStatus::summary() const
     }
     if (!passed.isEmpty())
         text += tr("; passed over %1").arg(passed.join(QStringLiteral(", ")));
+    if (!m_serverGone.empty())
+        text += tr("; %1 went away").arg(QString::fromStdString(m_serverGone));
     return text;
 }
 
@@ -401,10 +439,16 @@ PortStatus::Glance PortStatus::glance() const
             return InUse;
         return m_failure.noPortFound() ? NoPort : Unopened;
     case State::Lost:
+        if (namesServer(m_device))
+            return ServerGone;
         return m_waitingForIt ? LostRadio : Lost;
     case State::Open:
         break;
     }
+    if (namesServer(m_device) && m_hearing.state == RadioHearing::State::Answering)
+        return m_hearing.radio.empty() ? Served : ServedAs;
+    if (namesServer(m_device) && m_hearing.state == RadioHearing::State::Refusing)
+        return ServerAlone;
     switch (m_hearing.state) {
     case RadioHearing::State::Waiting:
         return Waiting;

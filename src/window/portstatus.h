@@ -40,6 +40,10 @@ public:
         NoSpeed,      // nothing answered at any speed
         Silent,       // nothing answered for a second
         NotAnswering, // a command of the tick goes unanswered
+        Served,       // read through a rig server, which named no model
+        ServedAs,     // read through a rig server, which named the model
+        ServerAlone,  // the rig server answers, its radio does not
+        ServerGone,   // the rig server that was port 1 went away
         Refusing      // a command of the tick is refused
     };
 
@@ -79,4 +83,7 @@ private:
     std::vector<OpenFailure> m_passedOver;
     OpenFailure m_failure;
     RadioHearing m_hearing;
+    // The rig server that was port 1 and went away, told beside the serial port polled in its
+    // place until the radio answers there.
+    std::string m_serverGone;
 };

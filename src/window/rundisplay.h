@@ -8,18 +8,23 @@
 #include "pollworker.h"
 #include "portsearch.h"
 #include "posixserialline.h"
+#include "rigserver.h"
+
+#include <vector>
 
 // Loads the bundled font and icon into the application and names its desktop entry. Call once
 // after QApplication exists.
 void loadFaceResources();
 
 // The display as the program builds it: the serial line, the polling thread that owns it and
-// finds port 1 by `port`, and the window. Load has not run yet. Destroyed in reverse, so the
-// window stops the polling and the thread closes the line before the line goes.
+// finds port 1 by `port`, or reads the radio through a rig server at one of `servers`, and the
+// window. Load has not run yet. Destroyed in reverse, so the window stops the polling and the
+// thread closes the line before the line goes.
 struct DisplayProgram
 {
-    explicit DisplayProgram(PortSearch port)
-        : polling(line, [search = std::move(port)] { return search.look(); })
+    explicit DisplayProgram(PortSearch port, std::vector<ServerAddress> servers = defaultServers())
+        : polling(
+              line, [search = std::move(port)] { return search.look(); }, std::move(servers))
     {}
 
     PosixSerialLine line;

@@ -156,6 +156,25 @@ void TestRadioGenerations::radioIsFoundAtItsSpeedAndRead_data()
     QTest::newRow("IC-705 at 19200 without echo, transceive on")
         << "ic705" << QStringList{"--transceive"} << QByteArray("freq 14.074000\nmode USB")
         << ft8On20.arg("USB") << "IC-705 at 19200 bit/s, radio answering";
+    // Yaesu's five-byte set, which names no model: found by its read after a quiet line.
+    const QString fiveByte = QStringLiteral("Yaesu FT-817/857/897 at %1 bit/s, radio answering");
+    QTest::newRow("FT-817 at 4800, two stop bits, its factory setting")
+        << "ft817" << QStringList{} << QByteArray("freq 14.074000\nmode USB") << ft8On20.arg("USB")
+        << fiveByte.arg(4800);
+    QTest::newRow("FT-857 at 9600, DIG")
+        << "ft857" << QStringList{"--speed", "9600"} << QByteArray("freq 14.074000\nmode D")
+        << ft8On20.arg("DIG") << fiveByte.arg(9600);
+    QTest::newRow("FT-897 at 38400, dropping nothing it holds")
+        << "ft897" << QStringList{"--speed", "38400", "--keep-incomplete"}
+        << QByteArray("freq 14.074000\nmode USB") << ft8On20.arg("USB") << fiveByte.arg(38400);
+    // Partial CI-V: a bare OK for the main/sub read, no answer ever to the data mode read.
+    QTest::newRow("IC-7610 answering the main/sub read with a bare OK")
+        << "ic7610" << QStringList{"--ok-main-sub"} << QByteArray("freq 14.074000\nmode USB")
+        << ft8On20.arg("USB") << "IC-7610 at 19200 bit/s, radio answering";
+    QTest::newRow("IC-705 never answering the data mode read: the mode of 04, and said")
+        << "ic705" << QStringList{"--silent-data-mode"} << QByteArray("freq 14.074000\nmode D")
+        << ft8On20.arg("USB")
+        << "IC-705 at 19200 bit/s, radio answering; the data mode cannot be read";
 }
 
 void TestRadioGenerations::radioIsFoundAtItsSpeedAndRead()

@@ -2,14 +2,15 @@
 //
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-// Yaesu's and Icom's ticks and the search for the radio's set, each against a radio that says
-// anything at any moment (see fuzzline.h), fed the same input tick after tick until it is
+// Yaesu's, Icom's and the five-byte ticks and the search for the radio's set, each against a radio
+// that says anything at any moment (see fuzzline.h), fed the same input tick after tick until it is
 // drained. Every reading must be one that an answer to a command of that same tick carried,
 // in the shape the display takes, and every tick must end.
 
 #include "civframe.h"
 #include "civset.h"
 #include "commandset.h"
+#include "fivebyteset.h"
 #include "fuzzline.h"
 #include "linescan.h"
 #include "radiomodels.h"
@@ -240,9 +241,23 @@ private:
     // What the radio has said so far about its receivers and its data mode.
     void learn(const Exchanges& exchanges)
     {
-        const auto refused = [this](const SeenFrame& frame) { return frame.refuses(m_address); };
+        // An NG, or a bare OK, carries no value: twice in a row and the read is given up.
+        const auto refused = [this](const SeenFrame& frame) {
+            return frame.refuses(m_address) ||
+                   (frame.answers(m_address, civOk) && frame.data.empty());
+        };
         m_bandRefused = m_bandRefused || anyFrame(exchanges, m_band, refused);
         m_dataOff = m_dataOff || anyFrame(exchanges, m_dataMode, refused);
+        // A data-mode read left without an answer carrying its value in a few ticks is given up,
+        // and the mode shown without it. Counted over all ticks, never fewer than the set counts.
+        const bool dataAsked = std::ranges::any_of(exchanges, [this](const FuzzExchange& exchange) {
+            return exchange.command == m_dataMode;
+        });
+        const bool dataAnswered = anyFrame(exchanges, m_dataMode, [this](const SeenFrame& frame) {
+            return frame.answers(m_address, 0x1A, 0x06) && frame.data.size() > 1;
+        });
+        if (dataAsked && !dataAnswered && ++m_dataUnanswered >= civDataModeSilencesToGiveUp)
+            m_dataOff = true;
         anyFrame(exchanges, m_dataMode, [this](const SeenFrame& frame) {
             if (frame.answers(m_address, 0x1A, 0x06) && frame.data.size() > 1) {
                 const auto data = static_cast<std::uint8_t>(frame.data[1]);
@@ -311,7 +326,38 @@ private:
     std::string m_band, m_frequency, m_mode, m_dataMode; // the frames of the four reads
     bool m_bandRefused = false;                          // the radio has refused the band read
     bool m_dataOn = false;                               // some data-mode answer said D1 to D3
-    bool m_dataOff = false; // some data-mode answer said off, or the read was refused
+    bool m_dataOff = false;   // some data-mode answer said off, or the read was refused
+    int m_dataUnanswered = 0; // ticks whose data-mode read got no answer with a value
+};
+
+// The five-byte set: only its read goes out, and a reading comes from five bytes delivered in
+// answer to this tick's read: BCD in tens of hertz, then a mode byte of the table.
+class FiveByteOracle
+{
+public:
+    void check(const TickAnswers& answers, const Exchanges& exchanges) const
+    {
+        if (exchanges.size() > 1 ||
+            (!exchanges.empty() && exchanges.front().command != fiveByteRead))
+            fuzzFailure("five-byte tick sent other than its one read", "");
+        if (answers.refused)
+            fuzzFailure("five-byte tick refused: the set has no word for it", "");
+        if (!answers.frequency)
+            return;
+        if (answers.vfo->vfoText != "VFO")
+            fuzzFailure("five-byte VFO other than the display's own word", answers.vfo->vfoText);
+        const long long hertz = checkedHertz(*answers.frequency, 1'000'000'000);
+        const bool carried = anyDelivered(exchanges, fiveByteRead, [&](std::string_view text) {
+            const auto taken = takeFiveByteAnswer(text);
+            return taken && taken->hertz == hertz &&
+                   (taken->mode ? *answers.mode ==
+                                      ModeReading{taken->mode->modeText, taken->mode->modeClass}
+                                : *answers.mode == ModeReading{} && !answers.unreadable.empty());
+        });
+        if (!carried)
+            fuzzFailure("reading carried by no five-byte answer to this tick's read",
+                        hertzText(hertz));
+    }
 };
 
 // Runs `tick` on a fresh line until every chunk has arrived, then once more on a silent line.
@@ -383,10 +429,9 @@ void checkAsciiProbe(const ProbeResult& result, const ProbeStep& step, const Exc
 // answer: the ID, an NG or an OK.
 void checkCivProbe(const ProbeResult& result, const ProbeStep& step, const Exchanges& exchanges)
 {
-    const std::string idRead = civCommandFrame(civBroadcast, civTransceiverIdRead);
-    if (exchanges.size() > 2 || (!exchanges.empty() && exchanges.front().command != idRead) ||
-        (exchanges.size() == 2 && exchanges.back().command != ";"))
-        fuzzFailure("CI-V look sent other than the ID read and \";\"", "");
+    const std::string idRead = civCommandFrame(civBroadcast, civTransceiverIdRead) + ";";
+    if (exchanges.size() > 1 || (!exchanges.empty() && exchanges.front().command != idRead))
+        fuzzFailure("CI-V look sent other than the ID read and \";\" in one write", "");
     if (!result.found)
         return;
     const FoundRadio& radio = *result.found;
@@ -407,6 +452,27 @@ void checkCivProbe(const ProbeResult& result, const ProbeStep& step, const Excha
         fuzzFailure("CI-V model from no table", radio.model);
 }
 
+// The five-byte look finds a radio only by two answers alike, each valid, to its two reads.
+void checkFiveByteProbe(const ProbeResult& result, const ProbeStep& step,
+                        const Exchanges& exchanges)
+{
+    if (exchanges.size() > 2 || std::ranges::any_of(exchanges, [](const FuzzExchange& exchange) {
+            return exchange.command != fiveByteRead;
+        }))
+        fuzzFailure("five-byte look sent other than its read, twice at most", "");
+    if (!result.found)
+        return;
+    if (exchanges.size() != 2 || result.found->set != CatSet::FiveByte ||
+        result.found->line.bitsPerSecond != step.line.bitsPerSecond)
+        fuzzFailure("five-byte radio found without two reads at its speed", "");
+    const auto valid = [](std::string_view text) {
+        const auto taken = takeFiveByteAnswer(text.substr(text.size() >= 5 ? text.size() - 5 : 0));
+        return taken && taken->mode != nullptr;
+    };
+    if (!valid(exchanges.front().delivered) || !valid(exchanges.back().delivered))
+        fuzzFailure("five-byte radio found by an answer that is none", "");
+}
+
 void fuzzProbe(std::span<const std::uint8_t> input, const ProbeStep& step)
 {
     tickUntilDrained(input, {}, [&step](FuzzLine& line) {
@@ -414,10 +480,17 @@ void fuzzProbe(std::span<const std::uint8_t> input, const ProbeStep& step)
         if (line.settings() != step.line)
             fuzzFailure("look left the line at other settings than its own", "");
         const Exchanges exchanges = line.takeExchanges();
-        if (step.civ)
+        switch (step.kind) {
+        case ProbeKind::Civ:
             checkCivProbe(result, step, exchanges);
-        else
+            break;
+        case ProbeKind::FiveByte:
+            checkFiveByteProbe(result, step, exchanges);
+            break;
+        case ProbeKind::Ascii:
             checkAsciiProbe(result, step, exchanges);
+            break;
+        }
     });
 }
 
@@ -444,7 +517,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The IC-7300 has one receiver; the IC-7610 reads which of its two is selected.
     fuzzSet(input, civRadio(0x94), CivOracle(0x94, false));
     fuzzSet(input, civRadio(0x98), CivOracle(0x98, true));
-    fuzzProbe(input, ProbeStep{{4800, 2, true}, false});
-    fuzzProbe(input, ProbeStep{{19200, 1, false}, true});
+    fuzzSet(input, FoundRadio{CatSet::FiveByte, {4800, 2, false}, std::string(fiveByteFamily), 0},
+            FiveByteOracle{});
+    fuzzProbe(input, ProbeStep{{4800, 2, true}, ProbeKind::Ascii});
+    fuzzProbe(input, ProbeStep{{19200, 1, false}, ProbeKind::Civ});
+    fuzzProbe(input, ProbeStep{{4800, 2, false}, ProbeKind::FiveByte});
     return 0;
 }

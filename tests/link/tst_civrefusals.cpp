@@ -4,7 +4,8 @@
 
 // The reads a CI-V radio may not have, the band read of a radio with two receivers and the data
 // mode read: given up only when the radio refuses them twice in a row. One NG is a busy radio, or
-// another controller's on a shared bus; the next tick asks again.
+// another controller's on a shared bus; the next tick asks again. A read answered with a bare OK,
+// or never answered at all, keeps neither the frequency nor the mode from the display.
 #include "civscript.h"
 #include "civset.h"
 #include "scriptedline.h"
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,8 @@ class TestCivRefusals : public QObject
 private slots:
     void refusedReadIsGivenUpOnlyAfterTwo_data();
     void refusedReadIsGivenUpOnlyAfterTwo();
+    void readWithoutValueKeepsNothingFromTheDisplay_data();
+    void readWithoutValueKeepsNothingFromTheDisplay();
 };
 
 void TestCivRefusals::refusedReadIsGivenUpOnlyAfterTwo_data()
@@ -74,6 +78,70 @@ void TestCivRefusals::refusedReadIsGivenUpOnlyAfterTwo()
                 line.answer(read == "NG" ? refused : answer("\x1A\x06\x01\x01"s, radio));
         }
         QCOMPARE(describe(set.tick(line)), shown[tick]);
+    }
+    const std::string readSent = bandRead ? sent("\x07\xD2", radio) : dataModeRead;
+    QCOMPARE(std::ranges::count(line.commands(), readSent), reads);
+}
+
+void TestCivRefusals::readWithoutValueKeepsNothingFromTheDisplay_data()
+{
+    QTest::addColumn<bool>("bandRead");       // an IC-9700's band read; else an IC-7300's data mode
+    QTest::addColumn<QStringList>("replies"); // per tick, to each command in turn; "-" for none
+    QTest::addColumn<QStringList>("shown");   // each tick's answers, and what cannot be read
+    QTest::addColumn<int>("reads");           // how often the read was sent in all
+
+    const QString cw = "VFO 14.074000 CW/CW";
+    QTest::newRow("band read answered with a bare OK: the frequency all the same, given up")
+        << true << QStringList{"OK freq CW", "OK freq CW", "freq CW"} << QStringList{cw, cw, cw}
+        << 2;
+    QTest::newRow("bare OK once, then MAIN: asked on")
+        << true << QStringList{"OK freq CW", "main freq CW", "main freq CW"}
+        << QStringList{cw, "MAIN 14.074000 CW/CW", "MAIN 14.074000 CW/CW"} << 3;
+    // Partial CI-V: frequency and mode answered, the data mode never.
+    const QString waiting = "VFO 14.074000 " + timedOut;
+    const QString usb = "VFO 14.074000 USB/not cw | the data mode";
+    QTest::newRow("data mode never answered: the mode of 04 after two ticks, and said")
+        << false << QStringList{"freq USB -", "freq USB -", "freq USB", "freq USB"}
+        << QStringList{waiting, usb, usb, usb} << 2;
+    QTest::newRow("data mode unanswered once, then answered: asked on")
+        << false << QStringList{"freq USB -", "freq USB D1", "freq USB-ish -", "freq USB-ish D1"}
+        << QStringList{waiting, "VFO 14.074000 USB-D/not cw", waiting, "VFO 14.074000 USB-D/not cw"}
+        << 4;
+    QTest::newRow("data mode answered with a bare OK twice: none, as after two NGs")
+        << false << QStringList{"freq USB OK", "freq USB OK", "freq USB"}
+        << QStringList{"VFO 14.074000 " + refusal, "VFO 14.074000 USB/not cw",
+                       "VFO 14.074000 USB/not cw"}
+        << 2;
+}
+
+void TestCivRefusals::readWithoutValueKeepsNothingFromTheDisplay()
+{
+    QFETCH(bool, bandRead);
+    QFETCH(QStringList, replies);
+    QFETCH(QStringList, shown);
+    QFETCH(int, reads);
+
+    const std::uint8_t radio = bandRead ? 0xA2 : ic7300;
+    const std::map<QString, std::string> frames{
+        {"OK", answer("\xFB"s, radio)},
+        {"main", answer("\x07\xD2\x00"s, radio)},
+        {"freq", at14074From(radio)},
+        {"CW", answer("\x04\x03\x01"s, radio)},
+        {"USB", answer("\x04\x01\x01"s, radio)},
+        // The same mode, answered as a new one, so the data mode is read again.
+        {"USB-ish", answer("\x04\x01\x02"s, radio)},
+        {"D1", answer("\x1A\x06\x01\x01"s, radio)},
+    };
+    ScriptedLine line;
+    CivSet set(civRadio(radio, bandRead ? "IC-9700" : "IC-7300"));
+    for (int tick = 0; tick < replies.size(); ++tick) {
+        for (const QString& reply : replies[tick].split(' '))
+            reply == "-" ? line.stayQuiet() : line.answer(frames.at(reply));
+        const TickAnswers answers = set.tick(line);
+        QString said = describe(answers);
+        if (!answers.unreadable.empty())
+            said += " | " + QString::fromLatin1(answers.unreadable);
+        QCOMPARE(said, shown[tick]);
     }
     const std::string readSent = bandRead ? sent("\x07\xD2", radio) : dataModeRead;
     QCOMPARE(std::ranges::count(line.commands(), readSent), reads);

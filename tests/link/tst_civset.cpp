@@ -396,8 +396,9 @@ void TestCivSet::probe()
         QCOMPARE(result.found->set, CatSet::Civ);
         QCOMPARE(result.found->line, (LineSettings{19200, 1, false}));
     }
-    // The broadcast read, then the ";" that ends whatever an ASCII radio made of it.
-    QCOMPARE(line.commands(), (std::vector<std::string>{sent("\x19\x00"s, 0x00), ";"}));
+    // The broadcast read with the ";" that ends whatever an ASCII radio made of it, in one write:
+    // nothing is written after the look's start.
+    QCOMPARE(line.commands(), (std::vector<std::string>{sent("\x19\x00"s, 0x00) + ";"}));
     QVERIFY(std::ranges::find(line.log(), "rts") == line.log().end());
 }
 

@@ -150,8 +150,10 @@ void TestYaesuSet::tick()
     if (answers.frequency)
         QVERIFY2(*answers.frequency == megahertz,
                  qPrintable(QString::number(*answers.frequency, 'g', 17)));
-    // Nothing is asked past the first time-out.
-    QCOMPARE(line.commands().size(), static_cast<std::size_t>(replies.size()));
+    // Nothing is asked past the first time-out, but "FA;" after a "VS;" left unanswered, to learn
+    // whether the radio is there at all.
+    const bool vfoUnanswered = !answers.vfo && !answers.refused;
+    QCOMPARE(line.commands().size(), static_cast<std::size_t>(replies.size() + vfoUnanswered));
 }
 
 void TestYaesuSet::frequencyShape_data()
@@ -218,11 +220,26 @@ void TestYaesuSet::vfoRefusal_data()
         << QStringList{"?;", "?;", "VS1;", "FB007074000;", "MD0C;"}
         << QStringList{"time-out at VS; refused", "VFO B, 7.074000, DATA-U/not cw"}
         << QStringList{"VS;", "FA;", "VS;", "FB;", "MD0;"};
+    // A "VS;" unanswered makes the tick ask "FA;" as well, only to learn whether the radio is
+    // there; a silent radio answers neither.
     QTest::newRow("silent at first, then no VS")
-        << QStringList{"-", "?;", "FA014074000;", "MD02;", "FA014074000;", "MD02;"}
+        << QStringList{"-", "-", "?;", "FA014074000;", "MD02;", "FA014074000;", "MD02;"}
         << QStringList{"time-out at VS;", "VFO A, 14.074000, USB/not cw",
                        "VFO A, 14.074000, USB/not cw"}
-        << QStringList{"VS;", "VS;", "FA;", "MD0;", "FA;", "MD0;"};
+        << QStringList{"VS;", "FA;", "VS;", "FA;", "MD0;", "FA;", "MD0;"};
+    // A radio that ignores "VS;" and answers "FA;": nothing shown the first time, in case the
+    // answer to "VS;" was only lost; given up the second, and its frequency shown.
+    QTest::newRow("VS never answered, FA answered: given up after two ticks")
+        << QStringList{"-",     "FA014074000;", "MD02;", "-", "FA014074000;",
+                       "MD02;", "FA014075000;", "MD02;"}
+        << QStringList{"time-out at VS;", "VFO A, 14.074000, USB/not cw",
+                       "VFO A, 14.075000, USB/not cw"}
+        << QStringList{"VS;", "FA;", "MD0;", "VS;", "FA;", "MD0;", "FA;", "MD0;"};
+    // One that has answered "VS;" and goes silent is off or busy: nothing more is asked.
+    QTest::newRow("silent after answering VS")
+        << QStringList{"VS1;", "FB007074000;", "MD0C;", "-", "-"}
+        << QStringList{"VFO B, 7.074000, DATA-U/not cw", "time-out at VS;", "time-out at VS;"}
+        << QStringList{"VS;", "FB;", "MD0;", "VS;", "VS;"};
 }
 
 void TestYaesuSet::vfoRefusal()

@@ -170,7 +170,7 @@ void TestRadioSimCore::unknownCommandsAreRejectedAndChangeNothing_data()
     QTest::newRow("mode letter after F") << "MDG;";
     QTest::newRow("mode small letter") << "MDd;";
     QTest::newRow("small letters") << "fa;";
-    QTest::newRow("unknown query") << "IF;";
+    QTest::newRow("unknown query") << "SM0;";
     QTest::newRow("bare end") << ";";
     QTest::newRow("one letter") << "F;";
 }

@@ -381,7 +381,8 @@ void TestRadioSimScript::radioOptions_data()
                               << "ic7300 115200/1 94";
     QTest::newRow("unknown radio")
         << QStringList{"--radio", "ts2000"}
-        << "--radio needs one of ts590sg ts480 trusdx ft991a ft710 ft950 ic7300 ic705 ic7610";
+        << "--radio needs one of ts590sg ts480 trusdx ft991a ft710 ft950 ic7300 ic705 ic7610 ft817 "
+           "ft857 ft897";
     QTest::newRow("speed no display sets")
         << QStringList{"--speed", "1200"}
         << "--speed needs one of 4800 9600 19200 38400 57600 115200";

@@ -7,6 +7,7 @@
 // radio hears at.
 #include "catframer.h"
 #include "options.h"
+#include "radiooptions.h"
 #include "scriptcommand.h"
 #include "transceiver.h"
 
@@ -16,19 +17,6 @@
 #include <vector>
 
 namespace {
-
-// The radio a command line plays, given after "--link r": "--radio ic7300 --transceive".
-Transceiver radioOf(const QString& options)
-{
-    std::vector<std::string> owned{"--link", "r"};
-    for (const QString& option : options.split(' ', Qt::SkipEmptyParts))
-        owned.push_back(option.toStdString());
-    const std::vector<std::string_view> views(owned.begin(), owned.end());
-    const ParsedOptions parsed = parseOptions(views);
-    if (!parsed.error.empty())
-        qFatal("radio options \"%s\": %s", qPrintable(options), parsed.error.c_str());
-    return Transceiver(parsed.options.radio);
-}
 
 bool isCiv(const Transceiver& radio)
 {
@@ -185,6 +173,14 @@ void TestRadioSimSets::civReplies_data()
                        ">FE FE 98 E0 03 FD"}
         << QStringList{"FE FE E0 98 07 D2 00 FD", "FE FE E0 98 07 D2 01 FD",
                        "FE FE E0 98 03 00 00 04 07 00 FD"};
+    // Partial CI-V, as some firmware and clones have it.
+    QTest::newRow("a bare OK to the main/sub read")
+        << "--radio ic7610 --ok-main-sub" << QStringList{">FE FE 98 E0 07 D2 FD"}
+        << QStringList{"FE FE E0 98 FB FD"};
+    QTest::newRow("no answer ever to the data mode read")
+        << "--radio ic705 --silent-data-mode"
+        << QStringList{"mode USB-D", ">FE FE A4 E0 1A 06 FD", ">FE FE A4 E0 04 FD"}
+        << QStringList{"-", "FE FE E0 A4 04 01 01 FD"};
     QTest::newRow("no main and sub on a single receiver")
         << "--radio ic7300" << QStringList{">FE FE 94 E0 07 D2 FD"} << QStringList{ng7300};
     QTest::newRow("NG to anything else")

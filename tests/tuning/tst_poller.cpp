@@ -355,8 +355,9 @@ void TestPoller::hearingIsToldAfterAGrace_data()
         << nowAndThen << QStringList{"heard refusing MD;"};
     QTest::newRow("one refusal among answers changes nothing")
         << QStringList{whole, "FR0;|?;", whole, whole} << QStringList{"heard answering"};
-    // Silent at 9600: the radio's speed is looked for, and nothing answers at any.
-    QTest::newRow("silent") << QStringList(12, "-")
+    // Silent at 9600: the radio's speed is looked for, and nothing answers at any. The round
+    // keeps the line quiet before the binary looks, so it takes a few seconds even here.
+    QTest::newRow("silent") << QStringList(40, "-")
                             << QStringList{"heard searching", "heard no-speed"};
 }
 

@@ -4,6 +4,7 @@
 
 // The search for a radio's speed and command set, on the poller with a fake clock: radios of
 // several makers at the speeds they are left at, a silent device, and a radio that comes back.
+#include "fivebyteset.h"
 #include "poller.h"
 #include "pollrecorder.h"
 
@@ -31,6 +32,7 @@ struct Radio
     bool needsRts = false;   // an RS-232 radio that sends only while RTS is raised
     bool refusesVfo = false; // answers "?;" to "FR;" (a (tr)uSDX) or to "VS;" (an FT-991A)
     bool busy = false;       // answers "?;" to everything, as a Yaesu after a band change
+    bool ignoresVfo = false; // leaves "FR;" or "VS;" unanswered
 };
 
 // The devices of a station on one fake line: each silent or a radio, with the commands it got,
@@ -41,7 +43,8 @@ public:
     struct Device
     {
         std::optional<Radio> radio;
-        std::vector<std::string> heard; // "38400 2 ID;", "rts 9600 1 FR;"
+        std::vector<std::string> heard;         // "38400 2 ID;", "rts 9600 1 FR;"
+        std::vector<Clock::time_point> heardAt; // when each of them was written
         bool present = true;
     };
 
@@ -92,6 +95,7 @@ public:
         device.heard.push_back((m_rts ? "rts " : "") + std::to_string(m_settings.bitsPerSecond) +
                                ' ' + std::to_string(m_settings.stopBits) + ' ' +
                                std::string(command));
+        device.heardAt.push_back(m_now);
         if (device.radio && device.radio->speed == m_settings.bitsPerSecond &&
             (m_rts || !device.radio->needsRts))
             m_buffer = reply(*device.radio, command);
@@ -135,6 +139,9 @@ private:
     {
         if (radio.set == CatSet::Civ)
             return civReply(command);
+        // 14.074 MHz in tens of hertz, USB; anything but the read is no command it answers.
+        if (radio.set == CatSet::FiveByte)
+            return command == fiveByteRead ? std::string("\x01\x40\x74\x00\x01", 5) : "";
         if (radio.busy)
             return "?;";
         if (command == "ID;")
@@ -148,6 +155,8 @@ private:
                         {"FR;", "FR0;"}, {"FA;", "FA00014074000;"}, {"MD;", "MD2;"}};
         if (radio.refusesVfo && (command == "FR;" || command == "VS;"))
             return "?;";
+        if (radio.ignoresVfo && (command == "FR;" || command == "VS;"))
+            return "";
         const auto known = replies.find(command);
         return known == replies.end() ? "?;" : known->second;
     }
@@ -177,7 +186,7 @@ struct Fixture
     }
     void plug(const std::string& name, std::optional<Radio> radio)
     {
-        station.devices[name] = Station::Device{radio, {}, true};
+        station.devices[name] = Station::Device{radio, {}, {}, true};
         if (std::find(station.order.begin(), station.order.end(), name) == station.order.end())
             station.order.push_back(name);
     }
@@ -217,6 +226,9 @@ private slots:
     void busyRadioDoesNotRestartTheSearch();
     void busyRadioKeepsItsVfoRead();
     void radioWithoutVfoReadFallsSilent();
+    void fiveByteReadWaitsForQuietAfterNoAnswer();
+    void radioIgnoringItsVfoReadIsShown_data();
+    void radioIgnoringItsVfoReadIsShown();
     void searchSendsToNoOtherDevice();
 };
 
@@ -257,6 +269,21 @@ void TestRadioSearch::radioIsFoundByWhatItAnswers_data()
         << yaesu << 9600 << "0650" << false << true << "heard answering FT-891 at 9600"
         << "DATA-U"
         << "9600 2 ";
+    const int fiveByte = int(CatSet::FiveByte);
+    const QString fiveByteRead = QString::fromLatin1(QByteArray("\0\0\0\0\x03", 5));
+    QTest::newRow("FT-817 at 4800: five-byte read, two stop bits")
+        << fiveByte << 4800 << "" << false << false
+        << "heard answering Yaesu FT-817/857/897 at 4800"
+        << "USB"
+        << "4800 2 " + fiveByteRead;
+    QTest::newRow("FT-857 at 9600") << fiveByte << 9600 << "" << false << false
+                                    << "heard answering Yaesu FT-817/857/897 at 9600"
+                                    << "USB"
+                                    << "9600 2 " + fiveByteRead;
+    QTest::newRow("FT-897 at 38400") << fiveByte << 38400 << "" << false << false
+                                     << "heard answering Yaesu FT-817/857/897 at 38400"
+                                     << "USB"
+                                     << "38400 2 " + fiveByteRead;
     QTest::newRow("IC-7300 at 19200: CI-V after the ASCII speeds")
         << int(CatSet::Civ) << 19200 << "" << false << false << "heard answering IC-7300 at 19200"
         << "USB-D" << QString::fromLatin1("19200 1 \xFE\xFE\x94\xE0");
@@ -275,7 +302,9 @@ void TestRadioSearch::radioIsFoundByWhatItAnswers()
 
     Fixture fixture;
     fixture.plug("radio", Radio{CatSet(set), speed, id.toStdString(), needsRts, refusesVfo, false});
-    const auto shownAfter = fixture.runUntilShown(3s);
+    // Within three seconds, but for the radio that sends only with RTS raised: that is asked of
+    // the ASCII speeds last, after a whole round with RTS low has heard nothing.
+    const auto shownAfter = fixture.runUntilShown(needsRts ? 4s : 3s);
     QVERIFY2(shownAfter.has_value(), qPrintable(fixture.recorder.events().join(" | ")));
     QVERIFY2(fixture.recorder.events().contains(told),
              qPrintable(fixture.recorder.events().join(" | ")));
@@ -290,7 +319,7 @@ void TestRadioSearch::radioIsFoundByWhatItAnswers()
     QVERIFY(heard.size() >= 10);
     for (const std::string& entry : heard)
         QVERIFY2(entry.rfind(settings, 0) == 0 && entry.find("ID;") == std::string::npos,
-                 entry.c_str());
+                 qPrintable(QString::fromLatin1(entry).toLatin1().toHex(' ')));
 }
 
 void TestRadioSearch::radioAtNineSixHundredGetsOnlyTheTick()
@@ -397,6 +426,71 @@ void TestRadioSearch::radioWithoutVfoReadFallsSilent()
     QVERIFY2(fixture.recorder.events().contains("heard silent FT-991A at 38400"),
              qPrintable(fixture.recorder.events().join(" | ")));
     QVERIFY(fixture.recorder.handedOver().empty());
+}
+
+void TestRadioSearch::fiveByteReadWaitsForQuietAfterNoAnswer()
+{
+    // A read that went unanswered may have left the radio holding part of a block: the next goes
+    // out once the radio has dropped it. Answered reads follow each other at the tick's pace.
+    Fixture fixture;
+    fixture.plug("radio", Radio{CatSet::FiveByte, 4800, "", false, false, false});
+    QVERIFY(fixture.runUntilShown(3s));
+    Station::Device& radio = fixture.station.at("radio");
+    const auto gaps = [&radio] {
+        std::vector<Clock::duration> between;
+        for (std::size_t i = 1; i < radio.heardAt.size(); ++i)
+            between.push_back(radio.heardAt[i] - radio.heardAt[i - 1]);
+        return between;
+    };
+    radio.heard.clear();
+    radio.heardAt.clear();
+    fixture.runFor(1s);
+    for (const Clock::duration gap : gaps())
+        QVERIFY(gap <= 100ms);
+    radio.radio->speed = 0; // switched off, its cable still powered
+    radio.heard.clear();
+    radio.heardAt.clear();
+    fixture.runFor(3s);
+    QVERIFY(gaps().size() >= 4);
+    // The reply wait, then a quarter second of quiet.
+    for (const Clock::duration gap : gaps())
+        QVERIFY2(gap >= 200ms + 250ms, qPrintable(QString::number(gap / 1ms)));
+}
+
+void TestRadioSearch::radioIgnoringItsVfoReadIsShown_data()
+{
+    QTest::addColumn<int>("set");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("vfoRead");
+    QTest::addColumn<QString>("frequencyRead");
+
+    QTest::newRow("Kenwood set at 38400 without FR") << int(CatSet::Kenwood) << "020"
+                                                     << "38400 1 FR;"
+                                                     << "38400 1 FA;";
+    QTest::newRow("Yaesu set at 38400 without VS") << int(CatSet::Yaesu) << "0650"
+                                                   << "38400 2 VS;"
+                                                   << "38400 2 FA;";
+}
+
+void TestRadioSearch::radioIgnoringItsVfoReadIsShown()
+{
+    // A radio found by "ID;" and "FA;" that never answers the VFO read, not even with "?;": its
+    // frequency is shown all the same, as VFO A, and the read given up.
+    QFETCH(int, set);
+    QFETCH(QString, id);
+    QFETCH(QString, vfoRead);
+    QFETCH(QString, frequencyRead);
+    Fixture fixture;
+    Radio radio{CatSet(set), 38400, id.toStdString(), false, false, false};
+    radio.ignoresVfo = true;
+    fixture.plug("radio", radio);
+    QVERIFY2(fixture.runUntilShown(3s), qPrintable(fixture.recorder.events().join(" | ")));
+    QCOMPARE(QString::fromLatin1(fixture.recorder.handedOver().back().vfo->vfoText), "VFO A");
+    fixture.station.at("radio").heard.clear();
+    fixture.runFor(1s);
+    const std::vector<std::string>& heard = fixture.station.at("radio").heard;
+    QCOMPARE(std::count(heard.begin(), heard.end(), vfoRead.toStdString()), 0);
+    QVERIFY(std::count(heard.begin(), heard.end(), frequencyRead.toStdString()) >= 5);
 }
 
 void TestRadioSearch::searchSendsToNoOtherDevice()

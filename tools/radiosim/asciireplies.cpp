@@ -168,11 +168,49 @@ std::optional<std::string> asciiReply(RadioState& state, const RadioPreset& radi
     return std::string(refusal);
 }
 
+// The reads a rig server's Kenwood backend asks when it opens the radio and while it serves it,
+// beyond the display's own: power ("PS;", on), auto-information ("AI;", off, and "AI0;" to keep
+// it off), the data mode ("DA;") and the 38 characters of "IF;": frequency, step, RIT offset,
+// RIT, XIT, memory channel, receiving, mode digit, VFO, scan, split, tone, tone number. None of
+// them changes what the display reads.
+std::optional<std::string> kenwoodInformation(const RadioState& state, std::string_view command)
+{
+    // The letter modes are the data modes of the digit modes (C LSB-D, D USB-D, E FM-D, F AM-D)
+    // and PSK, which "IF;" gives as USB or LSB with the data mode on.
+    constexpr std::array<std::pair<char, char>, 6> letterModes{
+        {{'A', '2'}, {'B', '1'}, {'C', '1'}, {'D', '2'}, {'E', '4'}, {'F', '5'}}};
+    const char mode = state.mode();
+    char modeDigit = mode;
+    for (const auto& [letter, digit] : letterModes) {
+        if (letter == mode)
+            modeDigit = digit;
+    }
+    const bool dataMode = modeDigit != mode;
+    if (command == "PS;")
+        return "PS1;";
+    if (command == "AI;")
+        return "AI0;";
+    if (command == "AI0;")
+        return std::string(); // taken: the radio tells nothing on its own, as before
+    if (command == "DA;")
+        return dataMode ? "DA1;" : "DA0;";
+    if (command != "IF;")
+        return std::nullopt;
+    const Vfo vfo = state.receiveVfo();
+    char text[48];
+    std::snprintf(text, sizeof text, "IF%011llu     +0000000000%c%c000000;",
+                  static_cast<unsigned long long>(state.frequency(vfo)), modeDigit,
+                  vfo == Vfo::A ? '0' : '1');
+    return text;
+}
+
 } // namespace
 
 std::optional<std::string> kenwoodReply(RadioState& state, const RadioPreset& radio,
                                         std::string_view text)
 {
+    if (auto information = kenwoodInformation(state, text))
+        return information->empty() ? std::nullopt : std::move(information);
     return asciiReply(state, radio, text, kenwoodDialect);
 }
 

@@ -17,6 +17,7 @@ constexpr std::uint8_t broadcast = 0x00; // every radio takes it, and hears tran
 constexpr char preamble = '\xFE';
 constexpr char frameEnd = '\xFD';
 constexpr char ng = '\xFA';
+constexpr char okCode = '\xFB';
 constexpr char collisionNotice = '\xFC';
 constexpr std::string_view jammerCode = "\xFC\xFC\xFC"sv;
 
@@ -120,6 +121,11 @@ std::string civReply(const RadioState& state, const RadioPreset& radio, std::str
                             civFrequency(state.frequency(state.receiveVfo())));
     if (body == readMode)
         return answerTo(radio, frame, std::string(readMode) + bytes({mode.mode, mode.filter}));
+    // Partial CI-V: a read answered with nothing at all, or with a bare OK and no value.
+    if (body == readDataMode && radio.silentDataMode)
+        return {};
+    if (body == readMainSub && radio.dualReceiver && radio.okToMainSub)
+        return answerTo(radio, frame, std::string(1, okCode));
     if (body == readDataMode && radio.dataModes) {
         // With the data mode off the filter byte is 00.
         const std::uint8_t filter = mode.data == 0 ? 0 : mode.filter;

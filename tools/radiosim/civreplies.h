@@ -22,7 +22,7 @@ bool civForRadio(const RadioPreset& radio, std::string_view frame);
 
 // The radio's answer to a frame it takes: the transceiver ID (19 00), the frequency (03), the
 // mode (04), the data mode (1A 06) where it has them, main or sub (07 D2) on a dual receiver
-// radio, and NG to anything else.
+// radio, and NG to anything else. Empty for a read the radio leaves unanswered.
 std::string civReply(const RadioState& state, const RadioPreset& radio, std::string_view frame);
 
 // NG to the frame's sender: a command the radio cannot carry out.

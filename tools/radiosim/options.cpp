@@ -29,7 +29,11 @@ struct RadioChanges
     bool transceive = false;
     bool collisions = false;
     bool noDataMode = false;
-    std::string_view civOnly; // the first option given that only a CI-V radio takes
+    bool okToMainSub = false;
+    bool silentDataMode = false;
+    bool keepIncomplete = false;
+    std::string_view civOnly;      // the first option given that only a CI-V radio takes
+    std::string_view fiveByteOnly; // the first option given that only a five-byte radio takes
 };
 
 std::optional<int> parseNumber(std::string_view text, int base = 10)
@@ -75,6 +79,9 @@ std::string resolveRadio(const RadioChanges& changes, RadioPreset& radio)
     if (!changes.civOnly.empty() && radio.dialect != Dialect::Civ)
         return std::string(changes.civOnly) +
                " is for the CI-V radios: " + presetNames(Dialect::Civ);
+    if (!changes.fiveByteOnly.empty() && radio.dialect != Dialect::FiveByte)
+        return std::string(changes.fiveByteOnly) +
+               " is for the five-byte radios: " + presetNames(Dialect::FiveByte);
     if (changes.speed)
         radio.line.bitsPerSecond = *changes.speed;
     if (changes.stopBits)
@@ -86,6 +93,9 @@ std::string resolveRadio(const RadioChanges& changes, RadioPreset& radio)
     radio.transceive = radio.transceive || changes.transceive;
     radio.collisions = radio.collisions || changes.collisions;
     radio.dataModes = radio.dataModes && !changes.noDataMode;
+    radio.okToMainSub = radio.okToMainSub || changes.okToMainSub;
+    radio.silentDataMode = radio.silentDataMode || changes.silentDataMode;
+    radio.dropsIncomplete = radio.dropsIncomplete && !changes.keepIncomplete;
     return {};
 }
 
@@ -108,9 +118,12 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments)
         }
         const bool civOnly = argument == "--address" || argument == "--echo" ||
                              argument == "--transceive" || argument == "--collisions" ||
-                             argument == "--no-data-mode";
+                             argument == "--no-data-mode" || argument == "--ok-main-sub" ||
+                             argument == "--silent-data-mode";
         if (civOnly && changes.civOnly.empty())
             changes.civOnly = argument;
+        if (argument == "--keep-incomplete" && changes.fiveByteOnly.empty())
+            changes.fiveByteOnly = argument;
 
         if (argument == "--help" || argument == "-h") {
             options.help = true;
@@ -152,6 +165,12 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments)
             changes.collisions = true;
         } else if (argument == "--no-data-mode") {
             changes.noDataMode = true;
+        } else if (argument == "--ok-main-sub") {
+            changes.okToMainSub = true;
+        } else if (argument == "--silent-data-mode") {
+            changes.silentDataMode = true;
+        } else if (argument == "--keep-incomplete") {
+            changes.keepIncomplete = true;
         } else if (argument == "--delay") {
             // The same whole milliseconds as the script's "delay" command takes.
             const ParsedLine line = parseScriptLine("delay " + std::string(arguments[++i]));
@@ -202,7 +221,8 @@ std::string_view usageText()
 {
     return R"(usage: radiosim --link PATH [--radio NAME] [--speed N] [--stop-bits 1|2] [--delay MS]
                 [--ignore CMDS] [--refuse CMDS] [--address HEX] [--echo on|off]
-                [--transceive] [--collisions] [--no-data-mode]
+                [--transceive] [--collisions] [--no-data-mode] [--ok-main-sub]
+                [--silent-data-mode] [--keep-incomplete]
                 [--tour | --stdin | --script FILE] [--verbose]
 
 A simulated transceiver on a pseudo-terminal. PATH becomes a symbolic link to the terminal's
@@ -230,6 +250,9 @@ an answer delay, at its own speed. Without --radio it is a Kenwood-set radio at 
   ic7300   CI-V, address 94, 115200 8N1, echo on
   ic705    CI-V, address A4, 19200 8N1, echo off
   ic7610   CI-V, address 98, 19200 8N1, echo on, two receivers
+  ft817    Yaesu five-byte set, 4800 8N2
+  ft857    Yaesu five-byte set, 4800 8N2
+  ft897    Yaesu five-byte set, 4800 8N2
 
   A Yaesu-set radio answers "ID;", "VS;" ("VS0;" or "VS1;"), "FA;" and "FB;" (eight or nine
   digits of hertz) and "MD0;" ("MD0" and 1-9 or A-F: 1 LSB, 2 USB, 3 CW-U, 4 FM, 5 AM,
@@ -244,6 +267,11 @@ an answer delay, at its own speed. Without --radio it is a Kenwood-set radio at 
   07 D2 with 00 or 01, and NG (FA) to anything else. Bytes outside a frame, ASCII commands
   among them, go unheard.
 
+  A five-byte radio takes every five bytes it hears as one command, four parameters and the
+  opcode last, and answers only the read of frequency and mode (opcode 03): four bytes of BCD,
+  tens of hertz, most significant first, then the mode (00 LSB, 01 USB, 02 CW, 03 CW-R, 04 AM,
+  06 WFM, 08 FM, 0A DIG, 0C PKT, 88 FM-N). It drops a block left incomplete for 200 ms.
+
   --speed N       the radio's speed: 4800, 9600, 19200, 38400, 57600 or 115200
   --stop-bits 1|2 the stop bits the radio wants
   --address HEX   a CI-V radio's address, 01 to DF, e.g. 94
@@ -254,20 +282,26 @@ an answer delay, at its own speed. Without --radio it is a Kenwood-set radio at 
                   collision notice FE FE E0 <address> FC FD, or every other time the answer
                   cut short by the jammer code FC FC FC
   --no-data-mode  a CI-V radio without data modes: NG to the data mode read
+  --ok-main-sub   a CI-V radio with two receivers answers the main/sub read with a bare OK
+  --silent-data-mode
+                  a CI-V radio never answers the data mode read, as partial CI-V does
+  --keep-incomplete
+                  a five-byte radio keeps a block begun however long its next byte takes
 
   --link PATH     where to put the link (required)
   --delay MS      answer delay in milliseconds (default 5)
   --ignore CMDS   leave these commands unanswered from power-on: FR, FA, FB, MD, several
                   with commas (FB,MD), or all; on a Yaesu-set radio FR stands for "VS;", on
                   a CI-V radio FA for the frequency read, MD for the mode and data mode reads
-                  and FR for the main/sub read
+                  and FR for the main/sub read, on a five-byte radio FA for its read
   --refuse CMDS   answer "?;" (NG on CI-V) to these commands from power-on, as a radio
                   without them does
   --tour          walk through the bands, notes and modes, 3 s a stop, for ever (default)
   --stdin         take script lines from standard input
   --script FILE   take script lines from FILE
   --verbose       tell each script command, each command heard on the line ("heard FA;",
-                  "heard FE FE 94 E0 03 FD") and noise at the wrong settings, on standard error
+                  "heard FE FE 94 E0 03 FD", "heard 00 00 00 00 03 READ FREQUENCY AND MODE") and noise
+                  at the wrong settings, on standard error
   --help          this text
 
 Script lines, one a line, "#" starts a comment:

@@ -15,7 +15,8 @@
 enum class Dialect {
     Kenwood, // ASCII; "FA;" and "FB;" answer eleven digits of hertz
     Yaesu,   // ASCII; nine digits (eight on the older radios), "MD0;", "VS;"
-    Civ      // Icom's binary frames, FE FE to from command data FD
+    Civ,     // Icom's binary frames, FE FE to from command data FD
+    FiveByte // Yaesu's binary five-byte blocks, four parameters and the opcode, no framing
 };
 
 // One radio the simulator can play: the set it speaks, the line settings it listens at and what
@@ -35,12 +36,15 @@ struct RadioPreset
     bool dataModes = true;       // CI-V: answers the data mode read (1A 06); older radios say NG
     bool transceive = false;     // CI-V: tells a new frequency or mode on its own
     bool collisions = false;     // CI-V: now and then a collision instead of an answer
+    bool okToMainSub = false;    // CI-V: answers the main/sub read with a bare OK (FB), no value
+    bool silentDataMode = false; // CI-V: never answers the data mode read, as partial CI-V does
+    bool dropsIncomplete = true; // five-byte: drops a block left incomplete for 200 ms
 };
 
 // The radios --radio plays, as their CAT references describe them and at speeds they are often
 // set to. Columns: name, set, speed and stop bits, ID, CI-V address, frequency digits, answers
 // the VFO read, echo, dual receiver.
-inline constexpr std::array<RadioPreset, 9> radioPresets{{
+inline constexpr std::array<RadioPreset, 12> radioPresets{{
     {"ts590sg", Dialect::Kenwood, {115200, 1}, "023", 0, 11, true, false, false},
     {"ts480", Dialect::Kenwood, {9600, 1}, "020", 0, 11, true, false, false},
     {"trusdx", Dialect::Kenwood, {38400, 1}, "020", 0, 11, false, false, false},
@@ -50,6 +54,9 @@ inline constexpr std::array<RadioPreset, 9> radioPresets{{
     {"ic7300", Dialect::Civ, {115200, 1}, "", 0x94, 10, true, true, false},
     {"ic705", Dialect::Civ, {19200, 1}, "", 0xA4, 10, true, false, false},
     {"ic7610", Dialect::Civ, {19200, 1}, "", 0x98, 10, true, true, true},
+    {"ft817", Dialect::FiveByte, {4800, 2}, "", 0, 9, false, false, false},
+    {"ft857", Dialect::FiveByte, {4800, 2}, "", 0, 9, false, false, false},
+    {"ft897", Dialect::FiveByte, {4800, 2}, "", 0, 9, false, false, false},
 }};
 
 // The radio without --radio: a Kenwood-set radio at 9600 8N1, as the display first tries.

@@ -5,6 +5,7 @@
 #include "simulator.h"
 
 #include "civreplies.h"
+#include "fivebytereplies.h"
 
 #include <algorithm>
 #include <array>
@@ -37,6 +38,23 @@ std::string describeLine(const LineSettings& line)
 {
     return std::to_string(line.bitsPerSecond) + " bit/s, " + std::to_string(line.stopBits) +
            (line.stopBits == 1 ? " stop bit" : " stop bits");
+}
+
+// A command heard, for a person to read: ASCII as it is, CI-V frames in hexadecimal, five-byte
+// blocks also with what their opcode does to the radio ("00 00 00 00 00 LOCK ON").
+std::string heardText(Dialect dialect, const std::string& command)
+{
+    switch (dialect) {
+    case Dialect::Kenwood:
+    case Dialect::Yaesu:
+        break;
+    case Dialect::Civ:
+        return hexBytes(command);
+    case Dialect::FiveByte:
+        return hexBytes(command) + ' ' +
+               std::string(fiveByteOpcodeName(static_cast<std::uint8_t>(command.back())));
+    }
+    return command;
 }
 
 timespec untilThen(Simulator::Clock::time_point now, Simulator::Clock::time_point then)
@@ -142,7 +160,7 @@ Simulator::Outcome Simulator::hearLine(Clock::time_point now)
         return Outcome::Failed;
     }
     const LineSettings line = m_link.lineSettings();
-    LineInput input = m_radio.hearLine({bytes, static_cast<std::size_t>(got)}, line);
+    LineInput input = m_radio.hearLine({bytes, static_cast<std::size_t>(got)}, line, now);
     if (input.noise) {
         if (m_verbose)
             tell("noise: " + std::to_string(got) + " bytes at " + describeLine(line) +
@@ -150,10 +168,9 @@ Simulator::Outcome Simulator::hearLine(Clock::time_point now)
         return Outcome::Running;
     }
     m_output.push(std::move(input.echo), now);
-    const bool civ = m_radio.preset().dialect == Dialect::Civ;
     for (Exchange& exchange : input.exchanges) {
         if (m_verbose)
-            tell("heard " + (civ ? hexBytes(exchange.command) : exchange.command));
+            tell("heard " + heardText(m_radio.preset().dialect, exchange.command));
         if (exchange.reply)
             m_output.push(std::move(*exchange.reply), now + m_radio.answerDelay());
     }

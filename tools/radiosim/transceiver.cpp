@@ -6,6 +6,7 @@
 
 #include "asciireplies.h"
 #include "civreplies.h"
+#include "fivebytereplies.h"
 
 #include <algorithm>
 
@@ -83,6 +84,7 @@ void Transceiver::applyMode(const ScriptCommand& command)
 {
     switch (m_preset.dialect) {
     case Dialect::Kenwood:
+    case Dialect::FiveByte: // a code is taken by its meaning in Kenwood's set
         m_state.setMode(command.mode);
         break;
     case Dialect::Yaesu:
@@ -114,7 +116,8 @@ std::string Transceiver::reportChanges(std::uint64_t hertzBefore, CivModeBytes m
     return reports;
 }
 
-LineInput Transceiver::hearLine(std::string_view bytes, const LineSettings& line)
+LineInput Transceiver::hearLine(std::string_view bytes, const LineSettings& line,
+                                std::chrono::steady_clock::time_point arrived)
 {
     LineInput input;
     const bool civ = m_preset.dialect == Dialect::Civ;
@@ -122,11 +125,16 @@ LineInput Transceiver::hearLine(std::string_view bytes, const LineSettings& line
         input.noise = true;
         m_asciiFramer.clear();
         m_civFramer.clear();
+        m_fiveByteFramer.clear();
         return input;
     }
     if (civ && m_preset.echo && !m_silent)
         input.echo = std::string(bytes);
-    for (std::string& command : civ ? m_civFramer.feed(bytes) : m_asciiFramer.feed(bytes)) {
+    std::vector<std::string> commands = civ ? m_civFramer.feed(bytes)
+                                        : m_preset.dialect == Dialect::FiveByte
+                                            ? m_fiveByteFramer.feed(bytes, arrived)
+                                            : m_asciiFramer.feed(bytes);
+    for (std::string& command : commands) {
         std::optional<std::string> reply = hear(command);
         input.exchanges.push_back(Exchange{std::move(command), std::move(reply)});
     }
@@ -152,8 +160,8 @@ std::optional<std::string> Transceiver::hear(std::string_view command)
         reply = answer(command);
         break;
     }
-    if (!reply)
-        return reply;
+    if (!reply || reply->empty())
+        return std::nullopt;
     if (civ && m_preset.collisions && ++m_answers % collisionEvery == 0)
         reply = civCollided(m_preset, command, *reply, m_answers / collisionEvery % 2 == 0);
     if (m_garbleNext)
@@ -174,12 +182,17 @@ std::optional<std::string> Transceiver::answer(std::string_view command)
         return yaesuReply(m_state, m_preset, command);
     case Dialect::Civ:
         return civReply(m_state, m_preset, command);
+    case Dialect::FiveByte:
+        return fiveByteReply(m_state, command);
     }
     return std::nullopt;
 }
 
 std::string Transceiver::refuse(std::string_view command) const
 {
+    // A five-byte radio has no word for a command it does not take: it says nothing.
+    if (m_preset.dialect == Dialect::FiveByte)
+        return {};
     return m_preset.dialect == Dialect::Civ ? civRefusal(m_preset, command) : std::string(refusal);
 }
 
@@ -195,6 +208,9 @@ std::string_view Transceiver::displayCommandOf(std::string_view command) const
         break;
     case Dialect::Civ:
         return civDisplayCommand(command);
+    case Dialect::FiveByte:
+        // Its one read gives frequency and mode together; it stands for the frequency read.
+        return "FA";
     }
     return command.substr(0, 2);
 }

@@ -6,6 +6,7 @@
 
 #include "catframer.h"
 #include "civframer.h"
+#include "fivebyteframer.h"
 #include "radiopreset.h"
 #include "radiostate.h"
 #include "scriptcommand.h"
@@ -69,10 +70,11 @@ public:
     // hangup and quit steer the driver and the line, not the radio, and change nothing here.
     std::string apply(const ScriptCommand& command);
 
-    // Bytes as they arrive on a line set to `line`, in pieces of any size: cut into commands of
-    // the radio's set, each heard as hear() hears it. At settings other than the radio's the bytes
-    // are noise, and spoil a command begun.
-    LineInput hearLine(std::string_view bytes, const LineSettings& line);
+    // Bytes as they arrive on a line set to `line`, in pieces of any size, at `arrived`: cut into
+    // commands of the radio's set, each heard as hear() hears it. At settings other than the
+    // radio's the bytes are noise, and spoil a command begun.
+    LineInput hearLine(std::string_view bytes, const LineSettings& line,
+                       std::chrono::steady_clock::time_point arrived = {});
 
     // One command heard on the line: the bytes the radio sends back, or nothing. A silent radio
     // hears nothing at all, so setting commands are lost too; an ignored command is heard and
@@ -101,6 +103,7 @@ private:
     int m_answers = 0;            // answers given, for the collisions
     CatFramer m_asciiFramer;
     CivFramer m_civFramer;
+    FiveByteFramer m_fiveByteFramer{m_preset.dropsIncomplete};
 };
 
 // Junk of the reply's length with no digit, no ";" and no CI-V frame byte in it, so nothing can

@@ -1,0 +1,208 @@
+// SPDX-FileCopyrightText: 2026 The Transceiver Frequency Display developers
+//
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+// The poller with rig servers on this machine, played by the test on ephemeral loopback ports,
+// beside a scripted serial line on a fake clock: which is port 1, what is told, and that the
+// serial port is polled exactly as before when no server answers.
+#include "poller.h"
+#include "pollrecorder.h"
+#include "scriptedline.h"
+#include "standinserver.h"
+
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+using Clock = Poller::Clock;
+
+struct SteppedClock
+{
+    Clock::time_point now = Clock::time_point{} + 1000h;
+
+    PollClocks clocks()
+    {
+        PollClocks fake;
+        fake.now = [this] { return now; };
+        fake.wallNow = [this] {
+            return std::chrono::system_clock::time_point{} + 2000h +
+                   (now - (Clock::time_point{} + 1000h));
+        };
+        return fake;
+    }
+};
+
+// A poller on a scripted serial line whose one device the search finds, and the servers given.
+struct ServedPoller
+{
+    explicit ServedPoller(std::vector<ServerAddress> servers)
+        : poller(
+              line,
+              [] {
+                  return PortLook{{"/dev/fake"}, {}, false, {}};
+              },
+              recorder, 100ms, clock.clocks(), std::move(servers))
+    {}
+    void runFor(std::chrono::milliseconds span)
+    {
+        const Clock::time_point end = clock.now + span;
+        while (clock.now < end)
+            clock.now = std::max(clock.now, std::min(poller.step(), end));
+    }
+
+    ScriptedLine line;
+    SteppedClock clock;
+    PollRecorder recorder;
+    Poller poller;
+};
+
+// A loopback address nothing listens on: a refused connection.
+ServerAddress nobodyThere()
+{
+    return ServerAddress{ServerProtocol::Rigctld, "127.0.0.1", freeLoopbackPort()};
+}
+
+// A Kenwood radio on the serial line answering every tick for `ticks` ticks.
+void scriptRadio(ScriptedLine& line, int ticks)
+{
+    for (int i = 0; i < ticks; ++i) {
+        line.answer("FR0;");
+        line.answer("FA00014070000;");
+        line.answer("MD3;");
+    }
+}
+
+QString serverName(const StandInServer& server)
+{
+    return QStringLiteral("rigctld at localhost:%1").arg(server.port());
+}
+
+} // namespace
+
+class TestServerSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void answeringServerIsPortOne();
+    void withNoServerTheSerialPortIsPolledAsBefore();
+    void serverThatGoesAwayIsToldAndTheSerialSearchRuns();
+    void serverWhoseRadioIsOffIsPassedOverOrTold();
+    void serverThatDoesNotAnswerIsPassedOver();
+};
+
+void TestServerSearch::answeringServerIsPortOne()
+{
+    StandInServer server(StandInServer::Framing::Lines, [](const std::string& question) {
+        return rigctldAnswer(question, 14'074'000, "PKTUSB");
+    });
+    ServedPoller served({nobodyThere(), server.address(ServerProtocol::Rigctld)});
+    served.runFor(1000ms);
+    // The radio read through the server: no serial device opened, nothing sent to one.
+    QVERIFY(served.line.log().empty());
+    const QStringList events = served.recorder.events();
+    QCOMPARE(events.value(0), "opened " + serverName(server));
+    QVERIFY2(events.contains("answers VFO A 14.074 USB-D"), qPrintable(events.join('\n')));
+    QVERIFY2(events.contains("heard answering TS-590SG at 0"), qPrintable(events.join('\n')));
+    // One connection, kept open, and ten ticks a second through it.
+    const auto questions = server.questions();
+    QString asked;
+    for (const std::string& question : questions)
+        asked += QString::fromStdString(question) + ' ';
+    QVERIFY2(server.connections() == 1, qPrintable(asked));
+    QVERIFY(std::count(questions.begin(), questions.end(), "+f") >= 9);
+    for (const std::string& question : questions)
+        QVERIFY2(question == "+v" || question == "+f" || question == "+m" ||
+                     question == "+\\dump_caps",
+                 question.c_str());
+}
+
+void TestServerSearch::withNoServerTheSerialPortIsPolledAsBefore()
+{
+    // Refused connections cost nothing: the serial line sees exactly what it sees with no server
+    // search at all, from the first tick on.
+    ServedPoller withSearch({nobodyThere(), nobodyThere()});
+    ServedPoller without({});
+    scriptRadio(withSearch.line, 30);
+    scriptRadio(without.line, 30);
+    withSearch.runFor(2000ms);
+    without.runFor(2000ms);
+    QCOMPARE(withSearch.line.log(), without.line.log());
+    QCOMPARE(withSearch.recorder.events(), without.recorder.events());
+    QCOMPARE(withSearch.line.commands().at(0), std::string("FR;"));
+}
+
+void TestServerSearch::serverThatGoesAwayIsToldAndTheSerialSearchRuns()
+{
+    StandInServer server(StandInServer::Framing::Lines, [](const std::string& question) {
+        return rigctldAnswer(question, 7'074'000);
+    });
+    ServedPoller served({server.address(ServerProtocol::Rigctld)});
+    scriptRadio(served.line, 30);
+    served.runFor(500ms);
+    QVERIFY(served.line.log().empty());
+    served.recorder.clear();
+    server.stop();
+    served.runFor(1000ms);
+    const QStringList events = served.recorder.events();
+    QCOMPARE(events.value(0), "lost " + serverName(server));
+    QCOMPARE(events.value(1), QString("opened /dev/fake"));
+    QVERIFY2(events.contains("answers VFO A 14.07 CW"), qPrintable(events.join('\n')));
+}
+
+void TestServerSearch::serverWhoseRadioIsOffIsPassedOverOrTold()
+{
+    std::atomic<bool> radioOn = false;
+    StandInServer server(StandInServer::Framing::Lines, [&radioOn](const std::string& question) {
+        return rigctldAnswer(question, 14'074'000, "USB", "VFOA", radioOn);
+    });
+    // At the look: no frequency through it, so it is not port 1, and the serial search runs.
+    ServedPoller served({server.address(ServerProtocol::Rigctld)});
+    served.runFor(300ms);
+    QCOMPARE(served.recorder.events().value(0), QString("opened /dev/fake"));
+    // The radio on: the server answers a frequency at the next look and becomes port 1.
+    radioOn = true;
+    served.runFor(1000ms);
+    QVERIFY(!served.line.isOpen());
+    QVERIFY(served.recorder.events().contains("opened " + serverName(server)));
+    // Off again while the server serves: after a second, told as the server answering and its
+    // radio not.
+    served.recorder.clear();
+    radioOn = false;
+    served.runFor(1500ms);
+    QVERIFY2(served.recorder.events().contains("heard refusing v TS-590SG at 0"),
+             qPrintable(served.recorder.events().join('\n')));
+    QVERIFY(!served.line.isOpen());
+}
+
+void TestServerSearch::serverThatDoesNotAnswerIsPassedOver()
+{
+    StandInServer server(StandInServer::Framing::Lines, [](const std::string&) {
+        return std::string(); // accepts, never answers
+    });
+    ServedPoller served({server.address(ServerProtocol::Rigctld)});
+    scriptRadio(served.line, 30);
+    served.runFor(200ms);
+    // Passed over in the first step: the serial port was opened and polled in it.
+    QCOMPARE(served.recorder.events().value(0), QString("opened /dev/fake"));
+    QVERIFY(served.recorder.events().contains("answers VFO A 14.07 CW"));
+    // A radio read on the serial port: no more looks.
+    const int connections = server.connections();
+    served.runFor(2000ms);
+    QCOMPARE(server.connections(), connections);
+}
+
+QTEST_GUILESS_MAIN(TestServerSearch)
+#include "tst_serversearch.moc"
