@@ -223,11 +223,16 @@ public:
                 fuzzFailure("CI-V tick sent a frame that is none of its reads", hexOf(sent));
         }
         learn(exchanges);
+        // A bare OK to the data-mode read is its refusal too: the radio has the read but gives
+        // no value.
+        const auto refusal = [this, &exchanges](const SeenFrame& frame) {
+            return frame.refuses(m_address) ||
+                   (exchanges.back().command == m_dataMode && frame.answers(m_address, civOk) &&
+                    frame.data.empty());
+        };
         if (answers.refused &&
-            (exchanges.empty() || !std::ranges::any_of(framesIn(exchanges.back().delivered),
-                                                       [this](const SeenFrame& frame) {
-                                                           return frame.refuses(m_address);
-                                                       })))
+            (exchanges.empty() ||
+             !std::ranges::any_of(framesIn(exchanges.back().delivered), refusal)))
             fuzzFailure("CI-V tick refused without the radio's NG", "");
         if (answers.vfo)
             checkVfo(*answers.vfo, exchanges);
@@ -246,7 +251,12 @@ private:
             return frame.refuses(m_address) ||
                    (frame.answers(m_address, civOk) && frame.data.empty());
         };
-        m_bandRefused = m_bandRefused || anyFrame(exchanges, m_band, refused);
+        // Nor does an answer to the band read without its band byte.
+        const auto bandless = [this](const SeenFrame& frame) {
+            return frame.answers(m_address, 0x07, 0xD2) && frame.data.size() == 1;
+        };
+        m_bandRefused = m_bandRefused || anyFrame(exchanges, m_band, refused) ||
+                        anyFrame(exchanges, m_band, bandless);
         m_dataOff = m_dataOff || anyFrame(exchanges, m_dataMode, refused);
         // A data-mode read left without an answer carrying its value in a few ticks is given up,
         // and the mode shown without it. Counted over all ticks, never fewer than the set counts.
