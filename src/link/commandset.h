@@ -85,6 +85,12 @@ public:
     // After a tick that went on without the VFO; `frequencyAnswered`: the frequency read answered.
     // Whether what the tick read may be shown.
     bool afterFrequency(Then then, bool frequencyAnswered);
+    // Whether a frequency answer in a tick that went on without the VFO will be shown, known
+    // before it is read: the tick's listener hears the frequency exactly when the tick shows it.
+    bool showsFrequency(Then then) const
+    {
+        return then != Then::Probe || m_givenUp || m_silences + 1 >= silencesToGiveUp;
+    }
 
 private:
     static constexpr int silencesToGiveUp = 2;

@@ -40,10 +40,10 @@ TickAnswers KenwoodSet::tick(SerialLine& line, const TickListener& answered)
         if (then == OptionalVfoRead::Then::Read || then == OptionalVfoRead::Then::End)
             return answers;
     }
-    const bool probing = then == OptionalVfoRead::Then::Probe;
     TickAnswers answers;
     answers.vfo = ReceiveVfo{"VFO A", "FA;"};
-    answers = frequencyAndMode(line, answers, probing ? TickListener{} : answered, false);
+    answers = frequencyAndMode(line, answers,
+                               m_vfoRead.showsFrequency(then) ? answered : TickListener{}, false);
     if (!m_vfoRead.afterFrequency(then, answers.frequency.has_value()))
         return TickAnswers{};
     return answers;

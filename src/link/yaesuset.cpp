@@ -75,9 +75,8 @@ TickAnswers YaesuSet::tick(SerialLine& line, const TickListener& answered)
         answers.refused = false;
     }
     const std::string_view frequencyCommand = answers.vfo->frequencyCommand;
-    const bool probing = then == OptionalVfoRead::Then::Probe;
     answers = finishTick(
-        answers, !vfoAssumed, probing ? TickListener{} : answered,
+        answers, !vfoAssumed, m_vfoRead.showsFrequency(then) ? answered : TickListener{},
         [&](bool* refused) { return readFrequency(line, frequencyCommand, refused); },
         [&](bool* refused) -> std::optional<ModeReading> {
             if (const auto reply = AsciiExchange(line, modeCommand, modeShape, refused))

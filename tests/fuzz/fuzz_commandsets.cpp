@@ -126,6 +126,13 @@ public:
                 fuzzFailure("Yaesu tick sent a command it has no use for", exchange.command);
         }
         m_vsRefused = m_vsRefused || anyDelivered(exchanges, "VS;", holdsRefusal);
+        // A "VS;" left unanswered while "FA;" answers is given up after two such ticks in a row;
+        // counted over all ticks here, never fewer than the set counts.
+        const bool faAnswered = anyDelivered(exchanges, "FA;", [](std::string_view text) {
+            return !asciiValues(text, "FA", 8, 9).empty();
+        });
+        if (!deliveredFor(exchanges, "VS;").empty() && faAnswered)
+            ++m_vsIgnored;
         if (answers.refused && (exchanges.empty() || !holdsRefusal(exchanges.back().delivered)))
             fuzzFailure("Yaesu tick refused without a \"?;\"", "");
         if (answers.vfo)
@@ -155,9 +162,11 @@ private:
         }
         if (vfo != ReceiveVfo{"VFO A", "FA;"})
             fuzzFailure("VFO no Yaesu radio reports", vfo.vfoText);
-        // A radio without "VS;" works on the VFO "FA;" reads; that is known only from a refusal.
+        // A radio without "VS;" works on the VFO "FA;" reads; that is known only from a refusal,
+        // or from "VS;" going unanswered while "FA;" answers.
         const bool refusedNow = anyDelivered(exchanges, "VS;", holdsRefusal);
-        if (askedVs ? !vsAnswered(exchanges, true) && !refusedNow : !m_vsRefused)
+        if (askedVs ? !vsAnswered(exchanges, true) && !refusedNow && m_vsIgnored < 2
+                    : !m_vsRefused && m_vsIgnored < 2)
             fuzzFailure("VFO A shown without a \"VS0;\" or a refusal of \"VS;\"", "");
     }
 
@@ -198,6 +207,7 @@ private:
 
     bool m_modeEIsC4fm;
     bool m_vsRefused = false; // "VS;" has been refused in some tick
+    int m_vsIgnored = 0;      // ticks that asked "VS;" and had "FA;" answered
 };
 
 // Icom's set at one address: only reads go out, and each reading comes from a frame that radio

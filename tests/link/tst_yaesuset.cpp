@@ -275,6 +275,10 @@ void TestYaesuSet::answeredSeesEachExchange_data()
     QTest::newRow("no frequency") << QStringList{"VS0;", "-"}
                                   << QStringList{"VFO A, time-out at FA;"};
     QTest::newRow("no VFO") << QStringList{"-"} << QStringList{};
+    // Ignored "VS;": the second tick gives it up and shows its frequency, so tells it too.
+    QTest::newRow("VS given up") << QStringList{"-", "FA014074000;", "MD02;", "-",
+                                                "FA014074000;", "-"}
+                                 << QStringList{"VFO A, 14.074000, time-out at MD0;"};
 }
 
 void TestYaesuSet::answeredSeesEachExchange()
@@ -286,7 +290,9 @@ void TestYaesuSet::answeredSeesEachExchange()
     script(line, replies);
     YaesuSet set(yaesu("FT-991A"));
     QStringList got;
-    set.tick(line, [&](const TickAnswers& answers) { got << heard(answers, set); });
+    // Two ticks: the second is told nothing unless the first left something to read.
+    for (int tick = 0; tick < 2; ++tick)
+        set.tick(line, [&](const TickAnswers& answers) { got << heard(answers, set); });
     QCOMPARE(got, seen);
 }
 
