@@ -276,8 +276,8 @@ void TestYaesuSet::answeredSeesEachExchange_data()
                                   << QStringList{"VFO A, time-out at FA;"};
     QTest::newRow("no VFO") << QStringList{"-"} << QStringList{};
     // Ignored "VS;": the second tick gives it up and shows its frequency, so tells it too.
-    QTest::newRow("VS given up") << QStringList{"-", "FA014074000;", "MD02;", "-",
-                                                "FA014074000;", "-"}
+    QTest::newRow("VS given up") << QStringList{"-", "FA014074000;", "MD02;",
+                                                "-", "FA014074000;", "-"}
                                  << QStringList{"VFO A, 14.074000, time-out at MD0;"};
 }
 
