@@ -233,12 +233,11 @@ public:
                 fuzzFailure("CI-V tick sent a frame that is none of its reads", hexOf(sent));
         }
         learn(exchanges);
-        // A bare OK to the data-mode read is its refusal too: the radio has the read but gives
-        // no value.
+        // A data-mode read answered without a value is refused too: the radio has the read but
+        // gives nothing.
         const auto refusal = [this, &exchanges](const SeenFrame& frame) {
             return frame.refuses(m_address) ||
-                   (exchanges.back().command == m_dataMode && frame.answers(m_address, civOk) &&
-                    frame.data.empty());
+                   (exchanges.back().command == m_dataMode && givesNoValue(frame, 0x1A, 0x06));
         };
         if (answers.refused &&
             (exchanges.empty() ||
@@ -253,21 +252,26 @@ public:
     }
 
 private:
+    // Whether `frame` answers the read of `code` and `sub` without a value: NG, a bare OK, or the
+    // read's own code and sub-command with nothing after them.
+    bool givesNoValue(const SeenFrame& frame, std::uint8_t code, std::uint8_t sub) const
+    {
+        return frame.refuses(m_address) ||
+               (frame.answers(m_address, civOk) && frame.data.empty()) ||
+               (frame.answers(m_address, code, sub) && frame.data.size() == 1);
+    }
+
     // What the radio has said so far about its receivers and its data mode.
     void learn(const Exchanges& exchanges)
     {
-        // An NG, or a bare OK, carries no value: twice in a row and the read is given up.
-        const auto refused = [this](const SeenFrame& frame) {
-            return frame.refuses(m_address) ||
-                   (frame.answers(m_address, civOk) && frame.data.empty());
-        };
-        // Nor does an answer to the band read without its band byte.
-        const auto bandless = [this](const SeenFrame& frame) {
-            return frame.answers(m_address, 0x07, 0xD2) && frame.data.size() == 1;
-        };
-        m_bandRefused = m_bandRefused || anyFrame(exchanges, m_band, refused) ||
-                        anyFrame(exchanges, m_band, bandless);
-        m_dataOff = m_dataOff || anyFrame(exchanges, m_dataMode, refused);
+        // An NG, a bare OK or an answer without its value byte carries no value: twice in a row
+        // and the read is given up.
+        m_bandRefused = m_bandRefused || anyFrame(exchanges, m_band, [this](const SeenFrame& f) {
+                            return givesNoValue(f, 0x07, 0xD2);
+                        });
+        m_dataOff = m_dataOff || anyFrame(exchanges, m_dataMode, [this](const SeenFrame& f) {
+                        return givesNoValue(f, 0x1A, 0x06);
+                    });
         // A data-mode read left without an answer carrying its value in a few ticks is given up,
         // and the mode shown without it. Counted over all ticks, never fewer than the set counts.
         const bool dataAsked = std::ranges::any_of(exchanges, [this](const FuzzExchange& exchange) {
