@@ -132,11 +132,12 @@ TickAnswers CivSet::tick(SerialLine& line, const TickListener& answered)
     TickAnswers answers;
     // Read from the radio, or only the name of its one receiver.
     bool vfoRead = false;
-    answers.vfo = readVfo(line, &answers.refused, &vfoRead);
+    OptionalVfoRead::Then then = OptionalVfoRead::Then::Read;
+    answers.vfo = readVfo(line, &answers.refused, &vfoRead, &then);
     if (!answers.vfo)
         return answers;
     answers = finishTick(
-        answers, vfoRead, answered,
+        answers, vfoRead, m_bandRead.showsFrequency(then) ? answered : TickListener{},
         [&](bool* refused) -> std::optional<double> {
             const auto frequency =
                 answerOf(civExchange(line, m_radio.civAddress, civFrequencyRead), refused);
@@ -148,19 +149,30 @@ TickAnswers CivSet::tick(SerialLine& line, const TickListener& answered)
             return static_cast<double>(*hertz) / hertzPerMegahertz;
         },
         [&](bool* refused) { return readMode(line, refused); });
+    if (then == OptionalVfoRead::Then::Probe) {
+        if (!m_bandRead.afterFrequency(then, answers.frequency.has_value()))
+            return TickAnswers{};
+        m_readsBand = false;
+    }
     if (answers.mode && m_dataModeUnanswered)
         answers.unreadable = civDataModeName;
     return answers;
 }
 
-std::optional<ReceiveVfo> CivSet::readVfo(SerialLine& line, bool* refused, bool* read)
+std::optional<ReceiveVfo> CivSet::readVfo(SerialLine& line, bool* refused, bool* read,
+                                          OptionalVfoRead::Then* then)
 {
     *read = false;
     if (m_readsBand) {
         const CivReply reply = civExchange(line, m_radio.civAddress, civBandRead);
         if (reply.outcome == Outcome::TimedOut) {
+            // Unanswered by a radio that never answered it: the frequency is read to learn
+            // whether the radio lacks the read (a clone, a bridge) or is silent altogether.
             *refused = false;
-            return std::nullopt;
+            *then = m_bandRead.afterVfo(false, false);
+            if (*then == OptionalVfoRead::Then::End)
+                return std::nullopt;
+            return ReceiveVfo{civVfoText, civFrequencyCommandText};
         }
         // NG, or a bare OK (FB) as some firmware and clones give for a read they lack: no value.
         // Two in a row and the read is given up; one NG may be another controller's or a busy
@@ -174,6 +186,7 @@ std::optional<ReceiveVfo> CivSet::readVfo(SerialLine& line, bool* refused, bool*
             }
         } else {
             m_bandRefusals = 0;
+            m_bandRead.afterVfo(true, false);
             *refused = false;
             const auto selected = static_cast<std::uint8_t>(reply.data[0]);
             *read = selected == mainBand || selected == subBand;

@@ -101,14 +101,18 @@ public:
     std::string_view unansweredCommand(const TickAnswers& answers) const override;
 
 private:
-    // The VFO, or the display's own word for it; `read`: the radio answered it.
-    std::optional<ReceiveVfo> readVfo(SerialLine& line, bool* refused, bool* read);
+    // The VFO, or the display's own word for it; `read`: the radio answered it. `then` says how
+    // the tick goes on after a band read left unanswered.
+    std::optional<ReceiveVfo> readVfo(SerialLine& line, bool* refused, bool* read,
+                                      OptionalVfoRead::Then* then);
     std::optional<ModeReading> readMode(SerialLine& line, bool* refused);
     // Whether the data mode is on, read when due: empty when that read timed out.
     std::optional<bool> dataModeOn(SerialLine& line, bool modeChanged, bool* refused);
 
     FoundRadio m_radio;
-    bool m_readsBand = false;          // a dual-receiver radio that has not refused "07 D2"
+    bool m_readsBand = false; // a dual-receiver radio that has not refused "07 D2"
+    // "07 D2" never answered while "03" is: a clone or a bridge without it, read as one VFO.
+    OptionalVfoRead m_bandRead;
     bool m_hasDataMode = true;         // until "1A 06" is given up
     bool m_dataModeUnanswered = false; // given up because the radio never answered it
     std::optional<bool> m_dataMode;    // as last read; empty until read, or after a read timed out

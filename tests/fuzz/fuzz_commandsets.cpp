@@ -269,6 +269,14 @@ private:
         m_bandRefused = m_bandRefused || anyFrame(exchanges, m_band, [this](const SeenFrame& f) {
                             return givesNoValue(f, 0x07, 0xD2);
                         });
+        // A band read left unanswered while the frequency read answers is given up after two
+        // such ticks in a row; counted over all ticks here, never fewer than the set counts.
+        const bool bandAsked = std::ranges::any_of(
+            exchanges, [this](const FuzzExchange& e) { return e.command == m_band; });
+        if (bandAsked && anyFrame(exchanges, m_frequency, [this](const SeenFrame& frame) {
+                return frame.answers(m_address, 0x03);
+            }))
+            ++m_bandIgnored;
         m_dataOff = m_dataOff || anyFrame(exchanges, m_dataMode, [this](const SeenFrame& f) {
                         return givesNoValue(f, 0x1A, 0x06);
                     });
@@ -296,7 +304,7 @@ private:
         if (vfo.frequencyCommand != civFrequencyCommandText)
             fuzzFailure("CI-V VFO with another read than the frequency's", vfo.frequencyCommand);
         if (vfo.vfoText == civVfoText) {
-            if (m_readsBand && !m_bandRefused)
+            if (m_readsBand && !m_bandRefused && m_bandIgnored < 2)
                 fuzzFailure("dual receiver shown as one VFO without refusing the band read", "");
             return;
         }
@@ -352,6 +360,7 @@ private:
     bool m_dataOn = false;                               // some data-mode answer said D1 to D3
     bool m_dataOff = false;   // some data-mode answer said off, or the read was refused
     int m_dataUnanswered = 0; // ticks whose data-mode read got no answer with a value
+    int m_bandIgnored = 0;    // ticks that asked the band and had the frequency answered
 };
 
 // The five-byte set: only its read goes out, and a reading comes from five bytes delivered in

@@ -5,7 +5,8 @@
 // The reads a CI-V radio may not have, the band read of a radio with two receivers and the data
 // mode read: given up only when the radio refuses them twice in a row. One NG is a busy radio, or
 // another controller's on a shared bus; the next tick asks again. A read answered with a bare OK,
-// or never answered at all, keeps neither the frequency nor the mode from the display.
+// or never answered at all while the others are, keeps neither the frequency nor the mode from the
+// display.
 #include "civscript.h"
 #include "civset.h"
 #include "scriptedline.h"
@@ -97,6 +98,15 @@ void TestCivRefusals::readWithoutValueKeepsNothingFromTheDisplay_data()
     QTest::newRow("bare OK once, then MAIN: asked on")
         << true << QStringList{"OK freq CW", "main freq CW", "main freq CW"}
         << QStringList{cw, "MAIN 14.074000 CW/CW", "MAIN 14.074000 CW/CW"} << 3;
+    // A clone or bridge without the band read: nothing the first time, in case its answer was
+    // only lost; given up the second, and the frequency shown. One that answered it once is
+    // silent, not without it.
+    QTest::newRow("band read never answered, frequency answered: given up after two ticks")
+        << true << QStringList{"- freq CW", "- freq CW", "freq CW"} << QStringList{timedOut, cw, cw}
+        << 2;
+    QTest::newRow("band read answered once, then silent: never given up")
+        << true << QStringList{"main freq CW", "-", "-", "-"}
+        << QStringList{"MAIN 14.074000 CW/CW", timedOut, timedOut, timedOut} << 4;
     // Partial CI-V: frequency and mode answered, the data mode never.
     const QString waiting = "VFO 14.074000 " + timedOut;
     const QString usb = "VFO 14.074000 USB/not cw | the data mode";
