@@ -381,7 +381,7 @@ public:
             fuzzFailure("five-byte VFO other than the display's own word", answers.vfo->vfoText);
         const long long hertz = checkedHertz(*answers.frequency, 1'000'000'000);
         const bool carried = anyDelivered(exchanges, fiveByteRead, [&](std::string_view text) {
-            const auto taken = takeFiveByteAnswer(text);
+            const auto taken = takeFiveByteAnswer(text.substr(0, 5)); // as the tick read it
             return taken && taken->hertz == hertz &&
                    (taken->mode ? *answers.mode ==
                                       ModeReading{taken->mode->modeText, taken->mode->modeClass}
@@ -498,8 +498,10 @@ void checkFiveByteProbe(const ProbeResult& result, const ProbeStep& step,
     if (exchanges.size() != 2 || result.found->set != CatSet::FiveByte ||
         result.found->line.bitsPerSecond != step.line.bitsPerSecond)
         fuzzFailure("five-byte radio found without two reads at its speed", "");
+    // The look reads exactly five bytes, all the line held when it read: the first five of what
+    // came after its read. Whatever came later is no part of them.
     const auto valid = [](std::string_view text) {
-        const auto taken = takeFiveByteAnswer(text.substr(text.size() >= 5 ? text.size() - 5 : 0));
+        const auto taken = takeFiveByteAnswer(text.substr(0, 5));
         return taken && taken->mode != nullptr;
     };
     if (!valid(exchanges.front().delivered) || !valid(exchanges.back().delivered))
