@@ -144,21 +144,31 @@ void TestRigServer::readsThroughRigctldBesideItsOtherClients()
     QTcpSocket other;
     other.connectToHost(QStringLiteral("127.0.0.1"), quint16(m_port));
     QVERIFY(other.waitForConnected(2000));
-    QVERIFY(m_radio.send("freq 7.074000\nmode D"));
-    QTest::qWait(500);
-    for (int read = 0; read < 6; ++read) {
+    const auto otherReads = [&other]() -> QByteArray {
         other.write("f\n");
-        QVERIFY(other.waitForBytesWritten(1000));
-        while (!other.canReadLine())
-            QVERIFY(other.waitForReadyRead(2000));
-        QCOMPARE(other.readLine(), QByteArray("7074000\n"));
+        if (!other.waitForBytesWritten(1000))
+            return "not written";
+        while (!other.canReadLine()) {
+            if (!other.waitForReadyRead(2000))
+                return "no answer";
+        }
+        return other.readLine();
+    };
+    QVERIFY(m_radio.send("freq 7.074000\nmode D"));
+    // rigctld answers from its own cache for a while after a change (500 ms in Hamlib 4.5,
+    // about a second in 4.6), to every client alike: the first reads may still be the old one.
+    QTRY_COMPARE_WITH_TIMEOUT(otherReads(), QByteArray("7074000\n"), settleLimitMs);
+    for (int read = 0; read < 6; ++read) {
         QTest::qWait(500);
+        QCOMPARE(otherReads(), QByteArray("7074000\n"));
         // The serial device was never the display's port 1.
         QCOMPARE(m_display->window.portSummary(), answering);
     }
     QCOMPARE(shown(m_display->window), "VFO A | 7.07400 | USB-D");
 
-    // rigctld stopped: told, and the radio read on its serial port, now free, within 3 s.
+    // rigctld stopped: told, and the radio read on its serial port, now free, within 3 s. Hamlib
+    // 4.6's rigctld exits only once its clients have hung up, so the other client does first.
+    other.disconnectFromHost();
     QElapsedTimer sinceStop;
     sinceStop.start();
     m_rigctld.terminate();
