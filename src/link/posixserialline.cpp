@@ -14,7 +14,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -39,29 +38,22 @@ timespec toTimespec(std::chrono::nanoseconds span)
 } // namespace
 
 PosixSerialLine::PosixSerialLine(std::string device, std::filesystem::path lockFolder)
-    : m_defaultDevice(std::move(device)), m_claim(std::move(lockFolder)),
-      m_interruptFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    : m_defaultDevice(std::move(device)), m_claim(std::move(lockFolder))
 {}
 
 PosixSerialLine::~PosixSerialLine()
 {
     close();
-    if (m_interruptFd >= 0)
-        ::close(m_interruptFd);
 }
 
 void PosixSerialLine::interruptWaits()
 {
-    m_interrupted = true;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = ::write(m_interruptFd, &one, sizeof one);
+    m_interrupt.interrupt();
 }
 
 void PosixSerialLine::resumeWaits()
 {
-    std::uint64_t pending = 0;
-    [[maybe_unused]] const auto drained = ::read(m_interruptFd, &pending, sizeof pending);
-    m_interrupted = false;
+    m_interrupt.resume();
 }
 
 std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
@@ -456,7 +448,7 @@ void PosixSerialLine::noteReplyComplete()
 
 bool PosixSerialLine::sleepOnDevice(short events, Clock::time_point deadline)
 {
-    std::array<pollfd, 2> watched{pollfd{m_fd, events, 0}, pollfd{m_interruptFd, POLLIN, 0}};
+    std::array<pollfd, 2> watched{pollfd{m_fd, events, 0}, pollfd{m_interrupt.fd(), POLLIN, 0}};
     const pollfd& device = watched[0];
     for (;;) {
         const auto remaining = std::max(Clock::duration::zero(), deadline - Clock::now());
@@ -464,7 +456,7 @@ bool PosixSerialLine::sleepOnDevice(short events, Clock::time_point deadline)
         const int ready = ::ppoll(watched.data(), watched.size(), &timeout, nullptr);
         if (ready < 0 && errno == EINTR)
             continue; // the remaining time is worked out afresh
-        if (ready <= 0 || m_interrupted)
+        if (ready <= 0 || m_interrupt.interrupted())
             return false;
         if ((device.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             m_dead = true;

@@ -6,8 +6,8 @@
 
 #include "portclaim.h"
 #include "serialline.h"
+#include "waitinterrupt.h"
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -109,7 +109,10 @@ private:
         Clock::time_point trustedUntil{};
     };
 
-    bool usable() const { return m_fd >= 0 && !m_dead && !m_interrupted && !m_claim.displacedBy(); }
+    bool usable() const
+    {
+        return m_fd >= 0 && !m_dead && !m_interrupt.interrupted() && !m_claim.displacedBy();
+    }
     long duePoll(Clock::time_point when) const { return (when - m_writtenAt) / pollInterval; }
     Clock::time_point dueTime(long poll) const { return m_writtenAt + poll * pollInterval; }
     int held() const { return static_cast<int>(m_received.size()); }
@@ -138,9 +141,7 @@ private:
     std::string m_device; // opened, or last tried
     PortClaim m_claim;
     int m_fd = -1;
-    // Wakes a wait sleeping on the device when another thread interrupts it.
-    int m_interruptFd = -1;
-    std::atomic<bool> m_interrupted = false;
+    WaitInterrupt m_interrupt; // ends a wait on the device from another thread
     bool m_dead = false;
     termios m_found{};    // the device's settings before open, put back at close
     termios m_settings{}; // as the terminal was set up at open, VMIN aside

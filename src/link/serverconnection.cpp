@@ -14,7 +14,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -70,13 +69,11 @@ int pollMilliseconds(std::chrono::steady_clock::duration span)
 
 } // namespace
 
-ServerConnection::ServerConnection() : m_interruptFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+ServerConnection::ServerConnection() = default;
 
 ServerConnection::~ServerConnection()
 {
     close();
-    if (m_interruptFd >= 0)
-        ::close(m_interruptFd);
 }
 
 std::optional<OpenFailure> ServerConnection::open(const std::string& address)
@@ -128,16 +125,12 @@ void ServerConnection::close()
 
 void ServerConnection::interruptWaits()
 {
-    m_interrupted = true;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = ::write(m_interruptFd, &one, sizeof one);
+    m_interrupt.interrupt();
 }
 
 void ServerConnection::resumeWaits()
 {
-    std::uint64_t pending = 0;
-    [[maybe_unused]] const auto drained = ::read(m_interruptFd, &pending, sizeof pending);
-    m_interrupted = false;
+    m_interrupt.resume();
 }
 
 void ServerConnection::drain()
@@ -203,7 +196,7 @@ std::string ServerConnection::read()
 
 long ServerConnection::awaitPoll(long next, long last, int minimumCount)
 {
-    if (m_fd < 0 || m_interrupted)
+    if (m_fd < 0 || m_interrupt.interrupted())
         return last;
     drain();
     if (static_cast<int>(m_received.size()) >= std::max(1, minimumCount) || m_gone) {
@@ -211,10 +204,10 @@ long ServerConnection::awaitPoll(long next, long last, int minimumCount)
         return m_received.empty() ? last : std::max(next, duePoll(Clock::now()));
     }
     const Clock::time_point deadline = m_writtenAt + last * pollInterval;
-    std::array<pollfd, 2> watched{pollfd{m_fd, POLLIN, 0}, pollfd{m_interruptFd, POLLIN, 0}};
+    std::array<pollfd, 2> watched{pollfd{m_fd, POLLIN, 0}, pollfd{m_interrupt.fd(), POLLIN, 0}};
     const int ready =
         ::poll(watched.data(), watched.size(), pollMilliseconds(deadline - Clock::now()));
-    if (m_interrupted || watched[1].revents != 0)
+    if (m_interrupt.interrupted() || watched[1].revents != 0)
         return last;
     if (ready > 0)
         drain();

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "serialline.h"
+#include "waitinterrupt.h"
 
-#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -61,9 +61,8 @@ private:
 
     std::string m_address;
     int m_fd = -1;
-    int m_interruptFd = -1;
-    std::atomic<bool> m_interrupted = false;
-    bool m_gone = false; // the server closed or reset the connection
+    WaitInterrupt m_interrupt; // ends a wait on the socket from another thread
+    bool m_gone = false;       // the server closed or reset the connection
     std::string m_received;
     Clock::time_point m_writtenAt{};
 };
