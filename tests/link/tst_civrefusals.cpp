@@ -147,7 +147,14 @@ void TestCivRefusals::readWithoutValueKeepsNothingFromTheDisplay()
     for (int tick = 0; tick < replies.size(); ++tick) {
         for (const QString& reply : replies[tick].split(' '))
             reply == "-" ? line.stayQuiet() : line.answer(frames.at(reply));
-        const TickAnswers answers = set.tick(line);
+        std::vector<TickAnswers> early;
+        const TickAnswers answers =
+            set.tick(line, [&early](const TickAnswers& told) { early.push_back(told); });
+        // Whatever frequency a tick shows went over before its mode read.
+        if (answers.frequency)
+            QVERIFY(std::ranges::any_of(early, [&answers](const TickAnswers& told) {
+                return told.frequency == answers.frequency && !told.mode;
+            }));
         QString said = describe(answers);
         if (!answers.unreadable.empty())
             said += " | " + QString::fromLatin1(answers.unreadable);

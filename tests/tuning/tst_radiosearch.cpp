@@ -486,6 +486,10 @@ void TestRadioSearch::radioIgnoringItsVfoReadIsShown()
     fixture.plug("radio", radio);
     QVERIFY2(fixture.runUntilShown(3s), qPrintable(fixture.recorder.events().join(" | ")));
     QCOMPARE(QString::fromLatin1(fixture.recorder.handedOver().back().vfo->vfoText), "VFO A");
+    // The tick that gives the read up hands the frequency over before its mode read, as every
+    // tick does.
+    QVERIFY(fixture.recorder.handedOver().front().frequency);
+    QVERIFY(!fixture.recorder.handedOver().front().mode);
     fixture.station.at("radio").heard.clear();
     fixture.runFor(1s);
     const std::vector<std::string>& heard = fixture.station.at("radio").heard;
