@@ -75,7 +75,7 @@ void TestUsbIdentities::kindOfDevice_data()
     // Adapters, whatever random serial numbers they carry.
     QTest::newRow("CH340") << facts(ch340, "00", "") << Adapter;
     QTest::newRow("FTDI, a model inside a serial number")
-        << facts(ftdi, "00", "AK3XB12", "FTDI", "FT232R USB UART") << Adapter;
+        << facts(ftdi, "00", "AB1XK3", "FTDI", "FT232R USB UART") << Adapter;
     QTest::newRow("FTDI, a prefix with no digit after it")
         << facts(ftdi, "00", "IC-X 1", "FTDI", "TS-Link") << Adapter;
     QTest::newRow("CP2102 without names") << facts(cp2102, "00", "0001", silabs, bridge) << Adapter;
