@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <fcntl.h>
 #include <pty.h>
@@ -165,6 +166,7 @@ void TestPortOne::init()
     // A tree of its own for each test, at the same place, which the tables name.
     QVERIFY(QDir(path("dev")).removeRecursively());
     QVERIFY(QDir(path("etc")).removeRecursively());
+    QVERIFY(QDir(path("sys")).removeRecursively());
     QVERIFY(QDir().mkpath(path("dev/serial/by-id")));
     QVERIFY(QDir().mkpath(path("dev/serial/by-path")));
 }
@@ -301,6 +303,8 @@ void TestPortOne::radioIsFoundPastWhatIsAhead_data()
     QTest::newRow("link to /dev/null") << "/dev/null" << path(radioById) << ENOTTY;
     QTest::newRow("FIFO") << "fifo" << path(radioById) << ENOTTY;
     QTest::newRow("folder") << "folder" << path(radioById) << ENOTTY;
+    // Its USB identity says it is no radio: never opened, so its reset is never pulled.
+    QTest::newRow("Arduino board") << "board" << path(radioById) << passedOverAsNotARadio;
 }
 
 void TestPortOne::radioIsFoundPastWhatIsAhead()
@@ -325,10 +329,27 @@ void TestPortOne::radioIsFoundPastWhatIsAhead()
         QCOMPARE(::mkfifo(QFile::encodeName(entry).constData(), 0600), 0);
     else if (ahead == "folder")
         QVERIFY(QDir().mkdir(entry));
+    if (ahead == "board") {
+        // An Arduino Uno on ttyACM0 as sysfs shows it, with udev's link to it ahead of the radio.
+        device = std::make_unique<OtherDevice>(path("dev/ttyACM0"));
+        QVERIFY(QFile::link("../../ttyACM0", entry));
+        const QString usb = "sys/devices/pci0000:00/0000:00:14.0/usb1/1-1/";
+        QVERIFY(QDir().mkpath(path(qPrintable(usb + "1-1:1.0/ttyACM0"))));
+        for (const auto& [file, text] : {std::pair{"idVendor", "2341\n"},
+                                         {"idProduct", "0043\n"},
+                                         {"1-1:1.0/bInterfaceNumber", "00\n"}}) {
+            QFile attribute(path(qPrintable(usb + file)));
+            QVERIFY(attribute.open(QIODevice::WriteOnly) && attribute.write(text) > 0);
+        }
+        QVERIFY(QDir().mkpath(path("sys/class/tty/ttyACM0")));
+        QVERIFY(QFile::link("../../../devices/pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0/ttyACM0",
+                            path("sys/class/tty/ttyACM0/device")));
+    }
     QVERIFY(m_radio.start(radio, 5ms));
 
     startDisplay();
-    const QString passedOver = error != 0 ? entry + " (" + errorText(error) + ")" : QString();
+    const QString reason = error == passedOverAsNotARadio ? "not a radio" : errorText(error);
+    const QString passedOver = error != 0 ? entry + " (" + reason + ")" : QString();
     QTRY_COMPARE_WITH_TIMEOUT(m_display->window.portSummary(), answering(radio, passedOver),
                               settleLimitMs);
     if (device) {
