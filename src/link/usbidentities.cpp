@@ -67,16 +67,18 @@ constexpr std::array identities{
 
 using enum RadioName::Match;
 
-// Names in a radio's own USB strings. Icom's CP2102 reports "IC-7300 02012345" as its serial
-// number, and a radio with two ports (IC-9700, IC-7610) two chips, "IC-9700 13012345 A" and
-// "… B": A carries CI-V, B is the port the menu may give the keying lines. The makers' names
-// catch sockets that name the maker rather than the model.
+// Names in a radio's own USB strings, as udev's by-id names show them. Icom's CP2102 reports
+// "IC-7300 02012345" as its serial number; a radio with two ports on two chips (IC-9700) reports
+// "IC-9700 13012345 A" and "… B"; one with its own USB (IC-705) is "Icom Inc." "IC-705" with two
+// ports on interfaces 0 and 2. A carries CI-V; B, or interface 2, is the port the menu may give
+// the keying lines (USB SEND, USB keying). QRP Labs' QMX is "QRP Labs" "QMX Transceiver" on an
+// STMicroelectronics ID (0483:a34c). The makers' names catch sockets that name only the maker.
 constexpr std::array names{
-    RadioName{"IC-", PrefixDigit, 'B'}, // Icom
-    RadioName{"FT-", PrefixDigit},      // Yaesu
-    RadioName{"FTDX", PrefixDigit},     // Yaesu
-    RadioName{"TS-", PrefixDigit},      // Kenwood
-    RadioName{"K2", Word},              // Elecraft
+    RadioName{"IC-", PrefixDigit, 'B', "02"}, // Icom
+    RadioName{"FT-", PrefixDigit},            // Yaesu
+    RadioName{"FTDX", PrefixDigit},           // Yaesu
+    RadioName{"TS-", PrefixDigit},            // Kenwood
+    RadioName{"K2", Word},                    // Elecraft
     RadioName{"K3", Word},
     RadioName{"K3S", Word},
     RadioName{"K4", Word},
@@ -160,12 +162,13 @@ UsbKind usbKindOf(const UsbFacts& facts)
     if (isNeverOpened(byIds))
         return byIds;
     for (const RadioName& name : names) {
-        if (holdsName(facts.serial, name))
-            return name.secondPortLetter != 0 && endsWithWord(facts.serial, name.secondPortLetter)
-                       ? RadioKeying
-                       : RadioCat;
-        if (holdsName(facts.productName, name) || holdsName(facts.manufacturer, name))
-            return RadioCat;
+        if (!holdsName(facts.serial, name) && !holdsName(facts.productName, name) &&
+            !holdsName(facts.manufacturer, name))
+            continue;
+        const bool secondPort =
+            (name.secondPortLetter != 0 && endsWithWord(facts.serial, name.secondPortLetter)) ||
+            (!name.secondPortInterface.empty() && facts.interface == name.secondPortInterface);
+        return secondPort ? RadioKeying : RadioCat;
     }
     return byIds;
 }

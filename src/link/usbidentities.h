@@ -48,9 +48,11 @@ struct RadioName
     };
     std::string_view text; // compared without regard to case; a space matches a space or '_'
     Match match;
-    // A maker whose radios with two USB ports end the serial number of the second one with this
-    // letter as a word of its own; 0 for none.
+    // How a radio so named tells its second USB port, the one its menu may give the keying
+    // lines: its serial number ends with this letter as a word of its own (0: never), or the
+    // port is on this USB interface (empty: never).
     char secondPortLetter = 0;
+    std::string_view secondPortInterface;
 };
 
 // The tables, first match first.

@@ -62,6 +62,10 @@ void TestUsbIdentities::kindOfDevice_data()
     QTest::newRow("Icom's second port") << facts(cp2102, "00", "IC-9700 13012345 B") << RadioKeying;
     QTest::newRow("Icom, serial as udev spells it")
         << facts(cp2102, "00", "IC-9700_13012345_B") << RadioKeying;
+    QTest::newRow("Icom with its own USB, CI-V port")
+        << facts("0c26:0036", "00", "IC-705 12011226", "Icom Inc.", "IC-705") << RadioCat;
+    QTest::newRow("Icom with its own USB, second port")
+        << facts("0c26:0036", "02", "IC-705 12011226", "Icom Inc.", "IC-705") << RadioKeying;
     QTest::newRow("Yaesu's Enhanced port") << facts(cp2105, "00", "00C455ED") << RadioCat;
     QTest::newRow("Yaesu's Standard port") << facts(cp2105, "01", "00C455ED") << RadioKeying;
     QTest::newRow("a Standard port whose strings name a radio")
@@ -69,7 +73,7 @@ void TestUsbIdentities::kindOfDevice_data()
     QTest::newRow("Elecraft by product name")
         << facts(ftdi, "00", "A10KX3QZ", "FTDI", "Elecraft KX3") << RadioCat;
     QTest::newRow("QRP Labs by maker, unknown IDs")
-        << facts("0483:a34c", "00", "", "QRP Labs", "QMX+ Transceiver") << RadioCat;
+        << facts("0483:a34c", "00", "", "QRP Labs", "QMX Transceiver") << RadioCat;
     QTest::newRow("Kenwood by model") << facts(cp2102, "00", "", "", "TS-590SG") << RadioCat;
 
     // Adapters, whatever random serial numbers they carry.
