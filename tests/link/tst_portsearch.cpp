@@ -288,6 +288,10 @@ void TestPortSearch::looksForPortOne_data()
                usbTty("ttyUSB0", "1-1.2", "10c4:ea60", "IC-9700 13012345 B") +
                usbTty("ttyUSB1", "1-1.1", "10c4:ea60", "IC-9700 13012345 A")
         << QStringList{"dev/ttyUSB1", "passed over dev/ttyUSB0 keying port"} << false;
+    QTest::newRow("ttyCAT leading to a board: the operator's word stands")
+        << QStringList{"dev/ttyACM0", "dev/ttyCAT -> ttyACM0"} +
+               usbTty("ttyACM0", "1-1", "2341:0043", "8573")
+        << QStringList{"dev/ttyCAT"} << true;
     // The modem manager's rules tell it to ignore radio interfaces too (West Mountain Radio's,
     // 10c4:814a): that says no modem, and the device is tried as what else it is, unknown.
     QTest::newRow("told to the modem manager to ignore: unknown, after the adapters")
