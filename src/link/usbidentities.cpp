@@ -18,16 +18,17 @@ using enum UsbKind;
 // udev's ID_MM_DEVICE_IGNORE is not among the facts used. ModemManager's own rules
 // (77-mm-usb-device-blacklist.rules) set it on "West Mountain Radio devices" (10c4:814a, 10c4:814b,
 // 2405:0003), interfaces that carry a radio's CAT line, and operators set it on their radio's
-// cable to keep the modem manager off it: it says that a device is no modem, which a radio is
-// not either. The non-radios those rules name and that matter here (Arduino boards, GPS
-// receivers) are listed below by their IDs.
+// cable to keep the modem manager off it: it says only that a device is no modem, and no radio
+// is one. The non-radios those rules name and that matter here (Arduino boards, GPS receivers)
+// are listed below by their IDs.
 constexpr std::array identities{
     // The two ports of a Silicon Labs CP2105, the USB socket of Yaesu's FT-991A, FT-891, FTDX10,
     // FTDX101 and FT-710, whose serial numbers do not name the radio: interface 0 is the chip's
     // Enhanced port, which carries CAT, interface 1 its Standard port, whose RTS and DTR the
-    // radio's menu may set to key the transmitter (PTT, CW keying). Linux's cp210x.c (CP2105: ECI
-    // on interface 0, SCI on interface 1); Yaesu's operating manuals, "Enhanced COM Port" and
-    // "Standard COM Port". A CP2105 sold as an adapter loses its second port to this.
+    // radio's menu may set to key the transmitter (PTT, CW keying). Silicon Labs' CP2105 data
+    // sheet and tools (the Enhanced Communications Interface on USB interface 0, the Standard
+    // one on interface 1); Yaesu's operating manuals ("Enhanced COM Port" for CAT, "Standard COM
+    // Port" for TX control). A CP2105 sold as an adapter loses its second port to this.
     UsbIdentity{"10c4", "ea70", "00", RadioCat},
     UsbIdentity{"10c4", "ea70", "01", RadioKeying},
 
