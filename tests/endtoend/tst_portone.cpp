@@ -10,6 +10,7 @@
 #include "emulation.h"
 #include "radiosimprocess.h"
 #include "rundisplay.h"
+#include "usbsysfs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,7 +25,6 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
-#include <utility>
 
 #include <fcntl.h>
 #include <pty.h>
@@ -115,6 +115,8 @@ private:
 
 QString errorText(int error)
 {
+    if (error == passedOverAsNotARadio)
+        return "not a radio";
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
@@ -330,26 +332,15 @@ void TestPortOne::radioIsFoundPastWhatIsAhead()
     else if (ahead == "folder")
         QVERIFY(QDir().mkdir(entry));
     if (ahead == "board") {
-        // An Arduino Uno on ttyACM0 as sysfs shows it, with udev's link to it ahead of the radio.
+        // An Arduino on ttyACM0, by the USB vendor sysfs gives it, and udev's link to it.
         device = std::make_unique<OtherDevice>(path("dev/ttyACM0"));
         QVERIFY(QFile::link("../../ttyACM0", entry));
-        const QString usb = "sys/devices/pci0000:00/0000:00:14.0/usb1/1-1/";
-        QVERIFY(QDir().mkpath(path(qPrintable(usb + "1-1:1.0/ttyACM0"))));
-        for (const auto& [file, text] : {std::pair{"idVendor", "2341\n"},
-                                         {"idProduct", "0043\n"},
-                                         {"1-1:1.0/bInterfaceNumber", "00\n"}}) {
-            QFile attribute(path(qPrintable(usb + file)));
-            QVERIFY(attribute.open(QIODevice::WriteOnly) && attribute.write(text) > 0);
-        }
-        QVERIFY(QDir().mkpath(path("sys/class/tty/ttyACM0")));
-        QVERIFY(QFile::link("../../../devices/pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0/ttyACM0",
-                            path("sys/class/tty/ttyACM0/device")));
+        QVERIFY(layOutUsbTty(m_root.path(), "ttyACM0", "2341"));
     }
     QVERIFY(m_radio.start(radio, 5ms));
 
     startDisplay();
-    const QString reason = error == passedOverAsNotARadio ? "not a radio" : errorText(error);
-    const QString passedOver = error != 0 ? entry + " (" + reason + ")" : QString();
+    const QString passedOver = error != 0 ? entry + " (" + errorText(error) + ")" : QString();
     QTRY_COMPARE_WITH_TIMEOUT(m_display->window.portSummary(), answering(radio, passedOver),
                               settleLimitMs);
     if (device) {
