@@ -16,8 +16,10 @@
 // Yaesu's five-byte binary set as the FT-817, FT-818, FT-857 and FT-897 speak it. Every command
 // is five bytes, four parameters and the opcode last, with no framing at all: the radio takes
 // every five bytes it hears as one command, whatever they are. The display sends one of them,
-// the read of frequency and mode; its parameters are dummies.
-inline constexpr std::string_view fiveByteRead{"\x00\x00\x00\x00\x03", 5};
+// the read of frequency and mode. Its four parameters are dummies that "can contain any value":
+// each is the read's own opcode, so that a radio still holding part of a block from before ends
+// that block, and every block it cuts from the rest, on a read (see radioprobe.h).
+inline constexpr std::string_view fiveByteRead{"\xF7\xF7\xF7\xF7\x03", 5};
 // The answer: the frequency as four packed BCD bytes in tens of hertz, most significant first,
 // then the mode byte.
 inline constexpr std::size_t fiveByteAnswerLength = 5;
@@ -74,7 +76,8 @@ std::optional<std::string> fiveByteExchange(SerialLine& line);
 // A read that went unanswered may have left the radio holding part of a block (a byte lost on the
 // line), which the next read's first bytes would complete into another command. So after one,
 // the next read waits until the line has been quiet long enough for the radio to drop it
-// (quietBeforeNextTick). An answered read ended on its opcode: the radio holds nothing after it.
+// (quietBeforeNextTick, lookQuiet as before every look). An answered read ended on its opcode: the
+// radio holds nothing after it.
 class FiveByteSet final : public CommandSet
 {
 public:

@@ -175,8 +175,11 @@ Poller::Clock::time_point Poller::tick()
     }
     tellHearing(hearingChanged);
 
-    // A set whose radio may hold part of a command after an unanswered one asks for quiet first.
+    // A set whose radio may hold part of a command after an unanswered one asks for quiet first;
+    // so does the search for a device not heard yet, for a radio at another speed.
     m_due = std::max(m_due + m_interval, after + m_set->quietBeforeNextTick());
+    if (!m_radio)
+        m_due = m_speedSearch.nextTickAt(m_due);
     if (!m_radio && after >= m_nextLook)
         lookAhead(after);
     if (m_radio && after >= m_nextLook) {
@@ -220,10 +223,10 @@ Poller::Clock::time_point Poller::searchStep(Clock::time_point now)
         m_line.configure(LineSettings{});
         tellHearing(m_speedSearch.heardNothing() && m_hearing.heardNothingAtAnySpeed());
     }
-    m_due = after;
+    m_due = m_radio ? after : m_speedSearch.nextTickAt(after);
     if (!m_radio && after >= m_nextLook)
         lookAhead(after);
-    return m_speedSearch.searching() ? m_speedSearch.nextLookAt(after) : after;
+    return m_speedSearch.searching() ? m_speedSearch.nextLookAt(after) : m_due;
 }
 
 void Poller::adopt(const FoundRadio& radio)
