@@ -148,6 +148,7 @@ Poller::Clock::time_point Poller::tick()
     if (m_speedSearch.searching())
         return searchStep(m_clocks.now());
 
+    const Clock::time_point began = m_clocks.now();
     const TickAnswers answers = runTick(*m_set, m_line);
     const Clock::time_point after = m_clocks.now();
     if (stopping())
@@ -169,7 +170,7 @@ Poller::Clock::time_point Poller::tick()
     if (firstHeard)
         hearingChanged = m_hearing.severalDevices(false) || hearingChanged;
     // Only until a radio is heard: one heard before is waited for at what it answered.
-    if (!m_radio && m_speedSearch.due(answers, after)) {
+    if (!m_radio && m_speedSearch.due(answers, began, after)) {
         m_speedSearch.begin();
         hearingChanged = m_hearing.searching() || hearingChanged;
     }

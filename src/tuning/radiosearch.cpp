@@ -20,11 +20,13 @@ void RadioSearch::portOpened(Clock::time_point now, const std::optional<FoundRad
     m_nextRound = now;
 }
 
-bool RadioSearch::due(const TickAnswers& answers, Clock::time_point now)
+bool RadioSearch::due(const TickAnswers& answers, Clock::time_point began, Clock::time_point now)
 {
     if (answers.frequency)
         m_heard = true;
-    m_lastWrite = now; // the tick's commands went out before it ended
+    // The tick's first command went out as it began, and the next ones only once the radio
+    // answered the first.
+    m_lastWrite = answers.vfo ? now : began;
     m_wroteUntilTheEnd = false;
     if (m_heard || answers.vfo || searching() || now < m_nextRound)
         return false;

@@ -31,9 +31,10 @@ public:
 
     // A device was opened. `known`: what it was found to be earlier in the run, tried first.
     void portOpened(Clock::time_point now, const std::optional<FoundRadio>& known);
-    // After a tick of the device's own set: true when it is time for a round (the radio was
-    // not heard since the device opened, and the tick's first exchange went unanswered).
-    bool due(const TickAnswers& answers, Clock::time_point now);
+    // After a tick of the device's own set, which began at `began`: true when it is time for a
+    // round (the radio was not heard since the device opened, and the tick's first exchange went
+    // unanswered).
+    bool due(const TickAnswers& answers, Clock::time_point began, Clock::time_point now);
     void begin();
     bool searching() const { return m_next < m_steps.size(); }
     // One look. The radio, when that look found it; the round is over then. Every look needs
@@ -66,7 +67,7 @@ private:
     std::optional<int> m_answeredAt; // the speed at which something last answered
     Clock::time_point m_nextRound{};
     // When the display last wrote to the line, as far as the search knows: the start of a look
-    // that heard nothing (it wrote only then), the end of one that heard something or of a tick.
+    // or tick that heard nothing (it wrote only then), or the end of one that heard something.
     Clock::time_point m_lastWrite{};
     bool m_wroteUntilTheEnd = false; // the last look heard something and may have written late
 };
