@@ -21,25 +21,26 @@
 // far as their published tables show the FT-847, the FT-100 and the FT-1000MP/FT-920/FT-990.
 // Such a radio hears more than what is sent at its own speed: its UART starts a byte at every
 // falling edge of the line and samples it at its own bit times, so what goes out at another speed
-// arrives as other bytes (runs of 0x00 and 0x80 where slower characters meet a faster receiver,
-// framing errors and all), and those join its blocks like any others. The rule that keeps them
-// harmless rests on the radios dropping a block left incomplete for 200 ms, as they take "up to
-// 200 ms between each byte":
+// arrives as other bytes, framing errors and all, and those join its blocks like any others. The
+// rule that keeps them harmless rests on the radios dropping a block left incomplete for 200 ms,
+// as they take "up to 200 ms between each byte":
 //  - every write of the search, the looks at every speed and the ticks at 9600 between rounds,
-//    goes out only after the line has been quiet for lookQuiet, so whatever the radio made of
-//    the write before is dropped and every block it forms lies within one write;
-//  - the five-byte read is padded with its own opcode, 03 03 03 03 03 (the manual lets the
-//    dummy bytes be anything), so every block that ends inside it is a read: a radio that kept
-//    part of a block however long answers its first read all the same;
-//  - the five-byte reads come first after the first tick, the speed where slower characters do
-//    most harm (38400) first, so a five-byte radio is found before it hears the other looks.
+//    goes out only after the line has been quiet for lookQuiet, so the radio has dropped what it
+//    made of the write before, and every block it forms lies within one write;
+//  - the five-byte read (fiveByteRead) is padded with reads, so that a block ending inside it
+//    ends on a read for the FT-817 family and the FT-847, and on nothing that names a memory
+//    channel for the FT-1000MP family;
+//  - the five-byte reads come first after the first tick, fastest first, so a five-byte radio
+//    hears its own read before any slower write, the kind that reaches it as a run of bytes.
 // Sent at the radio's own speed, the ASCII commands are capital letters, digits and ";" (0x30 to
 // 0x5A), none of which the tables use; the CI-V look ends its blocks on 0x19, which no table has.
-// What a write at another speed makes of itself is a handful of bytes, in which a radio that
-// never answers can still find LOCK ON (0x00) now and then: nothing sent at 4800 or 9600 can
-// avoid reaching a 38400 receiver as runs of low bits. No alignment of anything sent, at any
-// speed, ends a block on the opcodes that key the transmitter, switch the radio on or off or
-// write its memory.
+// A write slower than the radio listens, though, arrives as a handful of 0x00 and 0x80 bytes,
+// the long runs of low bits in its characters: a radio at 9600 or 38400 that never answers can
+// form LOCK ON or OFF (CAT ON or OFF to the FT-847) from a look at a lower speed, or at 38400
+// from the first tick's "FR;" at 9600. Nothing sent can avoid that but leaving the slower speeds
+// out. No alignment of anything sent, at any speed, forms a block that keys the transmitter,
+// switches the radio on or off, writes its memory or sets its frequency, mode or tones
+// (tst_fivebytehearing models the radios' UARTs over whole rounds).
 
 // One kind of look for the radio.
 enum class ProbeKind {
@@ -58,10 +59,10 @@ struct ProbeStep
 };
 
 // The quiet before every write that may find a five-byte radio holding part of a block (each look,
-// each tick between rounds, a five-byte read after one that went unanswered), counted from the
-// last command written: the radios drop a block left incomplete for 200 ms; the rest covers the
-// command's own bytes on the line (eight at 4800 bit/s take 17 ms) and the scheduling of the
-// thread that sends.
+// each tick on a device not heard yet, a five-byte read after one that went unanswered), counted
+// from the last command written: the radios drop a block left incomplete for 200 ms; the rest
+// covers the command's own bytes on the line (eight at 4800 bit/s take 17 ms) and the scheduling of
+// the thread that sends.
 inline constexpr std::chrono::milliseconds lookQuiet{270};
 
 // What one look heard.
@@ -76,20 +77,19 @@ struct ProbeResult
 // 9600 already. The (tr)uSDX and QCX+ run at 38400, the TS-890S up to 115200, Yaesu's manuals
 // give 4800.
 inline constexpr std::array<int, 5> asciiProbeSpeeds{38400, 115200, 19200, 4800, 57600};
-// The five-byte reads come first in a round, each at one speed. 38400 first: everything sent at
-// 4800 or 9600 reaches a radio at 38400 as runs of 0x00 and 0x80, LOCK ON and OFF, while what is
-// sent at 38400 reaches the slower ones as a byte or two that a 200 ms pause drops. Then 9600,
-// then 4800, the radios' factory setting, which the first tick's "FR;" reaches as no more than
-// two bytes.
+// The five-byte reads come first in a round, each at one speed, fastest first: what is sent at
+// 38400 reaches a radio at 9600 or 4800 as a byte or two, which it drops before the next write,
+// while what is sent at 4800 reaches one at 9600 or 38400 as five bytes or more, a block. 4800,
+// the radios' factory setting, comes last all the same: the first tick's "FR;" and the faster
+// reads reach it as no more than two bytes each.
 inline constexpr std::array<int, 3> fiveByteProbeSpeeds{38400, 9600, 4800};
 // Icom's CI-V looks after the ASCII ones: 19200 on the radios' jacks and 115200 over USB first.
 inline constexpr std::array<int, 4> civProbeSpeeds{19200, 115200, 9600, 4800};
 
 // One round of looks, in order: the five-byte reads, then the ASCII speeds with RTS low (a
 // (tr)uSDX keys its transmitter while RTS is high), the one where something answered first, then
-// the CI-V looks;
-// raisedRtsSteps are the ASCII speeds again with RTS raised, for the RS-232 radios that send only
-// then, once nothing answered with RTS low.
+// the CI-V looks; raisedRtsSteps are the ASCII speeds again with RTS raised, for the RS-232 radios
+// that send only then, once nothing answered with RTS low.
 std::vector<ProbeStep> probeRound(std::optional<int> answeredAt);
 std::vector<ProbeStep> raisedRtsSteps(std::optional<int> answeredAt);
 
