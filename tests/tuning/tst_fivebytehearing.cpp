@@ -25,6 +25,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -37,7 +38,6 @@ using Seconds = std::chrono::duration<double>;
 constexpr std::size_t blockLength = 5;
 constexpr int dataBits = 8;
 constexpr auto dropAfter = 200ms; // the manuals: "up to 200 ms between each byte"
-constexpr std::uint8_t readOpcode = 0x03;
 
 // The line's levels: the spans it is low (space), in order; it idles high (mark) between them.
 struct LowSpan
