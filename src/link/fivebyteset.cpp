@@ -20,11 +20,6 @@ constexpr double hertzPerMegahertz = 1e6;
 // for a single-receiver Icom radio.
 constexpr ReceiveVfo fiveByteVfo{"VFO", "the read"};
 
-// How long the line stays quiet before a read that may find the radio holding part of a block:
-// the radio drops one left incomplete for 200 ms, and the margin covers the read's own bytes on
-// the line and the scheduling of the poller's thread.
-constexpr std::chrono::milliseconds quietBeforeRead{250};
-
 const FiveByteMode* modeOf(std::uint8_t code)
 {
     const auto mode = std::ranges::find(fiveByteModeTable, code, &FiveByteMode::code);
@@ -102,7 +97,7 @@ std::string_view FiveByteSet::unansweredCommand(const TickAnswers& answers) cons
 
 std::chrono::milliseconds FiveByteSet::quietBeforeNextTick() const
 {
-    return m_lastAnswered ? std::chrono::milliseconds{} : quietBeforeRead;
+    return m_lastAnswered ? std::chrono::milliseconds{} : lookQuiet;
 }
 
 ProbeResult probeFiveByte(SerialLine& line)

@@ -16,8 +16,14 @@
 // Yaesu's five-byte binary set as the FT-817, FT-818, FT-857 and FT-897 speak it. Every command
 // is five bytes, four parameters and the opcode last, with no framing at all: the radio takes
 // every five bytes it hears as one command, whatever they are. The display sends one of them,
-// the read of frequency and mode; its parameters are dummies.
-inline constexpr std::string_view fiveByteRead{"\x00\x00\x00\x00\x03", 5};
+// the read of frequency and mode, 03. Its four parameters are dummies that "can contain any
+// value": each is F7, itself a read (of the transmit status) to these radios and the FT-847, so a
+// radio still holding part of a block from before ends it on a read (see radioprobe.h). Not 03:
+// to the FT-1000MP, FT-920, FT-990 and FT-100, 03 stores the VFO in the memory channel its fourth
+// byte names; F7 names none, and sets nothing in their tables as an opcode either. No radio
+// answers with these five bytes either: F is no decimal digit, so an answer equal to the read is
+// the read come back from a line that echoes.
+inline constexpr std::string_view fiveByteRead{"\xF7\xF7\xF7\xF7\x03", 5};
 // The answer: the frequency as four packed BCD bytes in tens of hertz, most significant first,
 // then the mode byte.
 inline constexpr std::size_t fiveByteAnswerLength = 5;
@@ -72,9 +78,11 @@ std::optional<std::string> fiveByteExchange(SerialLine& line);
 // together, as they come in one answer.
 //
 // A read that went unanswered may have left the radio holding part of a block (a byte lost on the
-// line), which the next read's first bytes would complete into another command. So after one,
-// the next read waits until the line has been quiet long enough for the radio to drop it
-// (quietBeforeNextTick). An answered read ended on its opcode: the radio holds nothing after it.
+// line), which the next read's first bytes would complete: on a read of its padding, but out of
+// step, so that no read of frequency and mode would ever be answered again. So after one, the
+// next read waits until the line has been quiet long enough for the radio to drop it
+// (quietBeforeNextTick, lookQuiet as before every look). An answered read ended on its opcode: the
+// radio holds nothing after it.
 class FiveByteSet final : public CommandSet
 {
 public:

@@ -55,11 +55,11 @@ ProbeResult probeAscii(SerialLine& line)
 std::vector<ProbeStep> probeRound(std::optional<int> answeredAt)
 {
     std::vector<ProbeStep> steps;
+    for (const int speed : fiveByteProbeSpeeds)
+        steps.push_back({settingsFor(CatSet::FiveByte, speed, false), ProbeKind::FiveByte});
     addAsciiSteps(steps, answeredAt, false);
-    for (const BinaryLook& look : binaryLooks) {
-        const CatSet set = look.kind == ProbeKind::Civ ? CatSet::Civ : CatSet::FiveByte;
-        steps.push_back({settingsFor(set, look.bitsPerSecond, false), look.kind});
-    }
+    for (const int speed : civProbeSpeeds)
+        steps.push_back({settingsFor(CatSet::Civ, speed, false), ProbeKind::Civ});
     return steps;
 }
 

@@ -19,21 +19,28 @@
 // That holds for the radios of Yaesu's binary five-byte sets too, which take every five bytes
 // they hear as one command, whatever they are, framed by nothing: the FT-817/818/857/897, and as
 // far as their published tables show the FT-847, the FT-100 and the FT-1000MP/FT-920/FT-990.
-// Cut into five-byte blocks at any alignment, everything the display sends (the first tick, every
-// look at every speed, the ticks between rounds) may end a block only on a read or on an opcode
-// those tables do not have. The ASCII commands are capital letters, digits and ";" (0x30 to
-// 0x5A), none of which these tables use, so they hold at every alignment. Two looks cannot:
-//  - Icom's broadcast ID read carries 0x00 (the broadcast address and the sub-command), which is
-//    LOCK ON to the FT-817 family and CAT ON to the FT-847, and
-//  - the five-byte read itself is 00 00 00 00 03.
-// Those two go out only after the line has been quiet for lookQuiet (needsQuiet below), so that a
-// radio holding part of a block has dropped it, and each is laid out so that, counted from its
-// first byte, its blocks end only where they may: the CI-V look on 0x19, which no table has (the
-// ";" after it and the frame's end, FD, stay an incomplete block the radio drops in turn), the
-// five-byte read on its own opcode. This rests on the radios dropping a block left incomplete for
-// 200 ms, as they take "up to 200 ms between each byte": a radio that kept one for ever could
-// complete it with the 0x00 of these looks. No alignment of anything sent ends a block on the
-// opcodes that key the transmitter, switch the radio on or off or write its memory.
+// Such a radio hears more than what is sent at its own speed: its UART starts a byte at every
+// falling edge of the line and samples it at its own bit times, so what goes out at another speed
+// arrives as other bytes, framing errors and all, and those join its blocks like any others. The
+// rule that keeps them harmless rests on the radios dropping a block left incomplete for 200 ms,
+// as they take "up to 200 ms between each byte":
+//  - every write of the search, the looks at every speed and the ticks at 9600 between rounds,
+//    goes out only after the line has been quiet for lookQuiet, so the radio has dropped what it
+//    made of the write before, and every block it forms lies within one write;
+//  - the five-byte read (fiveByteRead) is padded with reads, so that a block ending inside it
+//    ends on a read for the FT-817 family and the FT-847, and on nothing that names a memory
+//    channel for the FT-1000MP family;
+//  - the five-byte reads come first after the first tick, fastest first, so a five-byte radio
+//    hears its own read before any slower write, the kind that reaches it as a run of bytes.
+// Sent at the radio's own speed, the ASCII commands are capital letters, digits and ";" (0x30 to
+// 0x5A), none of which the tables use; the CI-V look ends its blocks on 0x19, which no table has.
+// A write slower than the radio listens, though, arrives as a handful of 0x00 and 0x80 bytes,
+// the long runs of low bits in its characters: a radio at 9600 or 38400 that never answers can
+// form LOCK ON or OFF (CAT ON or OFF to the FT-847) from a look at a lower speed, or at 38400
+// from the first tick's "FR;" at 9600. Nothing sent can avoid that but leaving the slower speeds
+// out. No alignment of anything sent, at any speed, forms a block that keys the transmitter,
+// switches the radio on or off, writes its memory or sets its frequency, mode or tones
+// (tst_fivebytehearing models the radios' UARTs over whole rounds).
 
 // One kind of look for the radio.
 enum class ProbeKind {
@@ -48,14 +55,14 @@ struct ProbeStep
     LineSettings line;
     ProbeKind kind = ProbeKind::Ascii;
 
-    // Whether the look may go out only after the line has been quiet for lookQuiet.
-    bool needsQuiet() const { return kind != ProbeKind::Ascii; }
     bool operator==(const ProbeStep&) const = default;
 };
 
-// The quiet before a look that needs it, counted from the last command written: the radios drop a
-// block left incomplete for 200 ms; the rest covers the command's own bytes on the line (eight at
-// 4800 bit/s take 17 ms) and the scheduling of the thread that sends.
+// The quiet before every write that may find a five-byte radio holding part of a block (each look,
+// each tick on a device not heard yet, a five-byte read after one that went unanswered), counted
+// from the last command written: the radios drop a block left incomplete for 200 ms; the rest
+// covers the command's own bytes on the line (eight at 4800 bit/s take 17 ms) and the scheduling of
+// the thread that sends.
 inline constexpr std::chrono::milliseconds lookQuiet{270};
 
 // What one look heard.
@@ -70,29 +77,19 @@ struct ProbeResult
 // 9600 already. The (tr)uSDX and QCX+ run at 38400, the TS-890S up to 115200, Yaesu's manuals
 // give 4800.
 inline constexpr std::array<int, 5> asciiProbeSpeeds{38400, 115200, 19200, 4800, 57600};
-// The binary looks after the ASCII ones, each at one speed, most likely radio first, so that each
-// is found within a few seconds although each waits for a quiet line: the five-byte radios at
-// their factory setting, 4800, Icom's at 19200 on the radios' jacks and 115200 over USB, then the
-// other speeds of the five-byte radios, 9600 and 38400, and last the other CI-V speeds.
-struct BinaryLook
-{
-    ProbeKind kind;
-    int bitsPerSecond;
-};
-inline constexpr std::array<BinaryLook, 7> binaryLooks{{
-    {ProbeKind::FiveByte, 4800},
-    {ProbeKind::Civ, 19200},
-    {ProbeKind::Civ, 115200},
-    {ProbeKind::FiveByte, 9600},
-    {ProbeKind::FiveByte, 38400},
-    {ProbeKind::Civ, 9600},
-    {ProbeKind::Civ, 4800},
-}};
+// The five-byte reads come first in a round, each at one speed, fastest first: what is sent at
+// 38400 reaches a radio at 9600 or 4800 as a byte or two, which it drops before the next write,
+// while what is sent at 4800 reaches one at 9600 or 38400 as five bytes or more, a block. 4800,
+// the radios' factory setting, comes last all the same: the first tick's "FR;" and the faster
+// reads reach it as no more than two bytes each.
+inline constexpr std::array<int, 3> fiveByteProbeSpeeds{38400, 9600, 4800};
+// Icom's CI-V looks after the ASCII ones: 19200 on the radios' jacks and 115200 over USB first.
+inline constexpr std::array<int, 4> civProbeSpeeds{19200, 115200, 9600, 4800};
 
-// One round of looks, in order: the speed where something answered first, then the ASCII speeds
-// with RTS low (a (tr)uSDX keys its transmitter while RTS is high), then the binary looks;
-// raisedRtsSteps are the ASCII speeds again with RTS raised, for the RS-232 radios that send only
-// then, once nothing answered with RTS low.
+// One round of looks, in order: the five-byte reads, then the ASCII speeds with RTS low (a
+// (tr)uSDX keys its transmitter while RTS is high), the one where something answered first, then
+// the CI-V looks; raisedRtsSteps are the ASCII speeds again with RTS raised, for the RS-232 radios
+// that send only then, once nothing answered with RTS low.
 std::vector<ProbeStep> probeRound(std::optional<int> answeredAt);
 std::vector<ProbeStep> raisedRtsSteps(std::optional<int> answeredAt);
 

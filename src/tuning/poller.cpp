@@ -148,6 +148,7 @@ Poller::Clock::time_point Poller::tick()
     if (m_speedSearch.searching())
         return searchStep(m_clocks.now());
 
+    const Clock::time_point began = m_clocks.now();
     const TickAnswers answers = runTick(*m_set, m_line);
     const Clock::time_point after = m_clocks.now();
     if (stopping())
@@ -169,15 +170,18 @@ Poller::Clock::time_point Poller::tick()
     if (firstHeard)
         hearingChanged = m_hearing.severalDevices(false) || hearingChanged;
     // Only until a radio is heard: one heard before is waited for at what it answered.
-    if (!m_radio && m_speedSearch.due(answers, after)) {
+    if (!m_radio && m_speedSearch.due(answers, began, after)) {
         m_speedSearch.begin();
         m_failedAhead.clear();
         hearingChanged = m_hearing.searching() || hearingChanged;
     }
     tellHearing(hearingChanged);
 
-    // A set whose radio may hold part of a command after an unanswered one asks for quiet first.
+    // A set whose radio may hold part of a command after an unanswered one asks for quiet first;
+    // so does the search for a device not heard yet, for a radio at another speed.
     m_due = std::max(m_due + m_interval, after + m_set->quietBeforeNextTick());
+    if (!m_radio)
+        m_due = m_speedSearch.nextTickAt(m_due);
     if (!m_radio && after >= m_nextLook)
         lookAhead(after);
     if (m_radio && after >= m_nextLook) {
@@ -221,10 +225,10 @@ Poller::Clock::time_point Poller::searchStep(Clock::time_point now)
         m_line.configure(LineSettings{});
         tellHearing(m_speedSearch.heardNothing() && m_hearing.heardNothingAtAnySpeed());
     }
-    m_due = after;
+    m_due = m_radio ? after : m_speedSearch.nextTickAt(after);
     if (!m_radio && after >= m_nextLook)
         lookAhead(after);
-    return m_speedSearch.searching() ? m_speedSearch.nextLookAt(after) : after;
+    return m_speedSearch.searching() ? m_speedSearch.nextLookAt(after) : m_due;
 }
 
 void Poller::adopt(const FoundRadio& radio)

@@ -15,22 +15,26 @@ void RadioSearch::portOpened(Clock::time_point now, const std::optional<FoundRad
     m_heard = false;
     m_roundsEnded = 0;
     m_answeredAt.reset();
+    m_lastWrite = {};
+    m_wroteUntilTheEnd = false;
     if (known)
         m_answeredAt = known->line.bitsPerSecond;
     m_nextRound = now;
 }
 
-bool RadioSearch::due(const TickAnswers& answers, Clock::time_point now)
+bool RadioSearch::due(const TickAnswers& answers, Clock::time_point began, Clock::time_point now)
 {
     if (answers.frequency)
         m_heard = true;
+    // The tick's first command went out as it began, and the next ones only once the radio
+    // answered the first.
+    m_lastWrite = answers.vfo ? now : began;
+    m_wroteUntilTheEnd = false;
     if (m_heard || answers.vfo || searching() || now < m_nextRound)
         return false;
     // "?;" means the line's speed is right and only the commands are not the radio's.
     if (answers.refused && !m_answeredAt)
         m_answeredAt = LineSettings{}.bitsPerSecond;
-    m_lastWrite = now; // the tick's commands went out before it ended
-    m_wroteUntilTheEnd = false;
     return true;
 }
 
@@ -81,7 +85,12 @@ RadioSearch::Clock::time_point RadioSearch::nextLookAt(Clock::time_point after)
         m_lastWrite = after;
         m_wroteUntilTheEnd = false;
     }
-    if (!searching() || !m_steps[m_next].needsQuiet())
+    if (!searching())
         return after;
     return std::max(after, m_lastWrite + lookQuiet);
+}
+
+RadioSearch::Clock::time_point RadioSearch::nextTickAt(Clock::time_point due) const
+{
+    return m_heard ? due : std::max(due, m_lastWrite + lookQuiet);
 }

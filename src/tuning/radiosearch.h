@@ -14,14 +14,14 @@
 
 // Looks for the speed and the command set of the radio on the open device when it does not
 // answer the first tick at 9600 8N1, one look per step, so a stop or a device ahead is noticed
-// between looks. A round goes over the speeds once: where something answered first, then the
-// common ASCII speeds with RTS low, the binary looks (Yaesu's five-byte read and Icom's CI-V read,
-// each after a quiet line), and only when nothing answered at all and the device shows CTS as a
-// radio with hardware handshake does (rtsevidence.h), the ASCII speeds again with RTS raised.
-// Between rounds the device is polled at 9600 as at first sight, so a radio switched on there later
-// is heard as soon as ever; a new round starts a few seconds after the last. Each look is one or
-// two reads with the usual reply wait, so a silent device is sent no more commands a second than
-// the tick sends it.
+// between looks. A round goes over the speeds once: Yaesu's five-byte reads, then the common
+// ASCII speeds with RTS low (where something answered first), Icom's CI-V reads, and only when
+// nothing answered at all and the device shows CTS as a radio with hardware handshake does
+// (rtsevidence.h), the ASCII speeds again with RTS raised. Between rounds the device is polled at
+// 9600 as at first sight, so a radio switched on there later is heard as soon as ever; a new round
+// starts a few seconds after the last. Every look and every tick between rounds goes out after a
+// quiet line (lookQuiet, see radioprobe.h), and each look is one or two reads with the usual reply
+// wait, so a silent device is sent fewer commands a second than the tick sends it.
 class RadioSearch
 {
 public:
@@ -32,17 +32,22 @@ public:
 
     // A device was opened. `known`: what it was found to be earlier in the run, tried first.
     void portOpened(Clock::time_point now, const std::optional<FoundRadio>& known);
-    // After a tick of the device's own set: true when it is time for a round (the radio was
-    // not heard since the device opened, and the tick's first exchange went unanswered).
-    bool due(const TickAnswers& answers, Clock::time_point now);
+    // After a tick of the device's own set, which began at `began`: true when it is time for a
+    // round (the radio was not heard since the device opened, and the tick's first exchange went
+    // unanswered).
+    bool due(const TickAnswers& answers, Clock::time_point began, Clock::time_point now);
     void begin();
     bool searching() const { return m_next < m_steps.size(); }
-    // One look. The radio, when that look found it; the round is over then. A look that needs
-    // the line quiet first (ProbeStep::needsQuiet) is not sent before nextLookAt() says.
+    // One look. The radio, when that look found it; the round is over then. Every look needs
+    // the line quiet first (lookQuiet): none is sent before nextLookAt() says.
     std::optional<FoundRadio> look(SerialLine& line, Clock::time_point now);
     // While searching, after a look or the tick that began the round: when the next look may go
     // out, `after` or later.
     Clock::time_point nextLookAt(Clock::time_point after);
+    // While the device has not been heard: when the tick due at `due` may go out, after the line
+    // has been quiet for lookQuiet as before every look, so that a radio at another speed has
+    // dropped whatever it made of the last write.
+    Clock::time_point nextTickAt(Clock::time_point due) const;
     // The round that just ended heard nothing at any speed.
     bool heardNothing() const { return m_roundsEnded > 0 && !m_answeredAt; }
     // Nothing more is looked for on this device: it answered.
@@ -63,7 +68,7 @@ private:
     std::optional<int> m_answeredAt; // the speed at which something last answered
     Clock::time_point m_nextRound{};
     // When the display last wrote to the line, as far as the search knows: the start of a look
-    // that heard nothing (it wrote only then), or the end of one that heard something.
+    // or tick that heard nothing (it wrote only then), or the end of one that heard something.
     Clock::time_point m_lastWrite{};
     bool m_wroteUntilTheEnd = false; // the last look heard something and may have written late
 };

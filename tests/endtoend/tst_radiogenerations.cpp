@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,9 +165,13 @@ void TestRadioGenerations::radioIsFoundAtItsSpeedAndRead_data()
     QTest::newRow("FT-857 at 9600, DIG")
         << "ft857" << QStringList{"--speed", "9600"} << QByteArray("freq 14.074000\nmode D")
         << ft8On20.arg("DIG") << fiveByte.arg(9600);
+    // One that never drops an incomplete block is found as soon, and hears nothing but reads.
     QTest::newRow("FT-897 at 38400, dropping nothing it holds")
         << "ft897" << QStringList{"--speed", "38400", "--keep-incomplete"}
         << QByteArray("freq 14.074000\nmode USB") << ft8On20.arg("USB") << fiveByte.arg(38400);
+    QTest::newRow("FT-817 at 4800, dropping nothing it holds")
+        << "ft817" << QStringList{"--keep-incomplete"} << QByteArray("freq 14.074000\nmode USB")
+        << ft8On20.arg("USB") << fiveByte.arg(4800);
     // Partial CI-V: a bare OK for the main/sub read, no answer ever to the data mode read.
     QTest::newRow("IC-7610 answering the main/sub read with a bare OK")
         << "ic7610" << QStringList{"--ok-main-sub"} << QByteArray("freq 14.074000\nmode USB")
@@ -184,6 +189,12 @@ void TestRadioGenerations::radioIsFoundAtItsSpeedAndRead()
     QFETCH(QByteArray, tuning);
     QFETCH(QString, shown);
     QFETCH(QString, status);
+    // A five-byte radio tells every block it took.
+    const bool fiveByte = options.contains("--keep-incomplete");
+    if (fiveByte) {
+        m_radio.keepErrors();
+        options << "--verbose";
+    }
     QElapsedTimer sinceStart;
     sinceStart.start();
     start(QStringList{"--stdin", "--radio", radio} + options);
@@ -196,6 +207,13 @@ void TestRadioGenerations::radioIsFoundAtItsSpeedAndRead()
     // It goes on following the radio at that speed.
     QVERIFY(m_radio.send("freq 7.074000"));
     QTRY_VERIFY_WITH_TIMEOUT(::shown(m_display->window).startsWith("7.07400 | "), followLimitMs);
+    if (fiveByte) {
+        const QStringList blocks =
+            m_radio.errors().split('\n').filter(QRegularExpression("^radiosim: heard "));
+        QVERIFY(!blocks.isEmpty());
+        for (const QString& block : blocks)
+            QVERIFY2(block.endsWith("READ FREQUENCY AND MODE"), qPrintable(block));
+    }
     SKIP_UNDER_EMULATION("the search's rounds take the emulator's time, not the radio's");
     QVERIFY2(found < 3000, qPrintable(QString::number(found)));
 }

@@ -60,7 +60,8 @@ void TestFiveByteSet::answerIsTakenApart_data()
                                               << "14074000 ?";
     QTest::newRow("a nibble that is no digit") << "01 4A 74 00 01"
                                                << "none";
-    QTest::newRow("the read itself, from a line that echoes") << "00 00 00 00 03"
+    // No radio answers so: the read's padding is no BCD digit.
+    QTest::newRow("the read itself, from a line that echoes") << "F7 F7 F7 F7 03"
                                                               << "none";
     QTest::newRow("four bytes") << "01 40 74 00"
                                 << "none";
@@ -99,7 +100,7 @@ void TestFiveByteSet::lookTakesOnlyARadio_data()
     QTest::newRow("unknown mode byte: not asked again")
         << QStringList{"01 40 74 00 55", "01 40 74 00 55"} << true << false << 1;
     QTest::newRow("echo of the read")
-        << QStringList{"00 00 00 00 03", "00 00 00 00 03"} << false << false << 1;
+        << QStringList{"F7 F7 F7 F7 03", "F7 F7 F7 F7 03"} << false << false << 1;
     QTest::newRow("more than five bytes")
         << QStringList{"01 40 74 00 01 3F 3B", at14074} << false << false << 1;
     QTest::newRow("silent") << QStringList{"-", "-"} << false << false << 1;
@@ -134,6 +135,7 @@ void TestFiveByteSet::tickReadsFrequencyAndMode_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("unreadable");
     QTest::addColumn<int>("quietMs"); // before the next tick
+    const int quietMs = static_cast<int>(lookQuiet.count());
 
     QTest::newRow("14.074 MHz USB") << at14074 << "VFO 14.074000 USB/not cw"
                                     << "" << 0;
@@ -146,10 +148,10 @@ void TestFiveByteSet::tickReadsFrequencyAndMode_data()
     // An unanswered read may have left the radio holding part of a block: quiet first.
     QTest::newRow("silent") << "-"
                             << ""
-                            << "" << 250;
+                            << "" << quietMs;
     QTest::newRow("half an answer") << "01 40"
                                     << ""
-                                    << "" << 250;
+                                    << "" << quietMs;
 }
 
 void TestFiveByteSet::tickReadsFrequencyAndMode()

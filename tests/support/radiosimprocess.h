@@ -39,7 +39,8 @@ public:
     // The same with any other options after the link ("--tour", "--script FILE", ...).
     bool start(const QString& link, const QStringList& options)
     {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setProcessChannelMode(m_keepErrors ? QProcess::SeparateChannels
+                                                     : QProcess::ForwardedErrorChannel);
         m_process.start(RADIOSIM_PATH, QStringList{"--link", link} + options);
         if (!m_process.waitForStarted(startLimitMs))
             return false;
@@ -58,6 +59,12 @@ public:
             text += '\n';
         return m_process.write(text) == text.size() && m_process.waitForBytesWritten(startLimitMs);
     }
+
+    // From the next start on, what the radio says on standard error ("heard FA;" with --verbose)
+    // is kept for errors() rather than passed on.
+    void keepErrors() { m_keepErrors = true; }
+    // Everything it said there since the last call.
+    QString errors() { return QString::fromLatin1(m_process.readAllStandardError()); }
 
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     bool waitForExit() { return m_process.waitForFinished(startLimitMs); }
@@ -79,4 +86,5 @@ private:
     static constexpr int startLimitMs = 5000;
 
     QProcess m_process;
+    bool m_keepErrors = false;
 };

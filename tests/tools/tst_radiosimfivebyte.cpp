@@ -48,35 +48,36 @@ void TestRadioSimFiveByte::blocksAreCutAndTheReadAnswered_data()
     QTest::addColumn<QStringList>("pieces");
     QTest::addColumn<QStringList>("heard"); // each block as heard, then its answer or "-"
 
-    const QString read = "00 00 00 00 03";
+    // The display's read, padded with bytes that are reads too.
+    const QString read = "F7 F7 F7 F7 03";
     QTest::newRow("the read: BCD in tens of hertz, then the mode")
         << "--radio ft817" << QStringList{"freq 14.074", "mode USB"} << QStringList{read}
-        << QStringList{"00 00 00 00 03 > 01 40 74 00 01"};
+        << QStringList{"F7 F7 F7 F7 03 > 01 40 74 00 01"};
     QTest::newRow("above 100 MHz, FM")
         << "--radio ft897" << QStringList{"freq 145.5", "mode FM"} << QStringList{read}
-        << QStringList{"00 00 00 00 03 > 14 55 00 00 08"};
+        << QStringList{"F7 F7 F7 F7 03 > 14 55 00 00 08"};
     QTest::newRow("data modes read as DIG")
         << "--radio ft857" << QStringList{"mode USB-D"} << QStringList{read}
-        << QStringList{"00 00 00 00 03 > 01 40 70 00 0A"};
+        << QStringList{"F7 F7 F7 F7 03 > 01 40 70 00 0A"};
     QTest::newRow("a block in pieces, and two in one")
-        << "--radio ft817" << QStringList{} << QStringList{"00 00", "00 00 03 00 00", "00 00 03"}
-        << QStringList{"00 00 00 00 03 > 01 40 70 00 02", "00 00 00 00 03 > 01 40 70 00 02"};
+        << "--radio ft817" << QStringList{} << QStringList{"F7 F7", "F7 F7 03 F7 F7", "F7 F7 03"}
+        << QStringList{"F7 F7 F7 F7 03 > 01 40 70 00 02", "F7 F7 F7 F7 03 > 01 40 70 00 02"};
     QTest::newRow("any other opcode: carried out or not, never answered")
         << "--radio ft817" << QStringList{} << QStringList{"00 00 00 00 00 00 00 00 00 88"}
         << QStringList{"00 00 00 00 00 > -", "00 00 00 00 88 > -"};
     // The manuals allow up to 200 ms between the bytes of a block.
     QTest::newRow("a block left incomplete for 200 ms is dropped")
         << "--radio ft817" << QStringList{} << QStringList{"3B 46 52", "+250 " + read}
-        << QStringList{"00 00 00 00 03 > 01 40 70 00 02"};
+        << QStringList{"F7 F7 F7 F7 03 > 01 40 70 00 02"};
     QTest::newRow("one whose bytes come within 200 ms is not")
         << "--radio ft817" << QStringList{} << QStringList{"3B 46 52", "+150 " + read}
-        << QStringList{"3B 46 52 00 00 > -"};
+        << QStringList{"3B 46 52 F7 F7 > -"};
     QTest::newRow("--keep-incomplete: kept however long it waits")
         << "--radio ft817 --keep-incomplete" << QStringList{}
-        << QStringList{"3B 46 52", "+5000 " + read} << QStringList{"3B 46 52 00 00 > -"};
+        << QStringList{"3B 46 52", "+5000 " + read} << QStringList{"3B 46 52 F7 F7 > -"};
     QTest::newRow("ignore FA: the read goes unanswered")
         << "--radio ft817" << QStringList{"ignore FA"} << QStringList{read}
-        << QStringList{"00 00 00 00 03 > -"};
+        << QStringList{"F7 F7 F7 F7 03 > -"};
 }
 
 void TestRadioSimFiveByte::blocksAreCutAndTheReadAnswered()

@@ -154,7 +154,7 @@ void TestPoller::portOneFollowsTheRadio_data()
                        "quiet gps",       "polled radio"};
     QTest::newRow("never heard, a device appears behind: the silent one is kept") << QStringList{
         "plug keyer silent", "run 1000",   "mark",        "plug radio radio",
-        "run 3000",          "open keyer", "quiet radio", "told heard no-speed several"};
+        "run 5000",          "open keyer", "quiet radio", "told heard no-speed several"};
     QTest::newRow("busy first entry: passed over for the radio behind it") << QStringList{
         "plug gps silent", "busy gps",   "plug radio radio", "mark",
         "run 1000",        "open radio", "quiet gps",        "told opened radio passed gps 16"};
@@ -179,7 +179,7 @@ void TestPoller::portOneFollowsTheRadio_data()
         << QStringList{"plug keyer refusing",
                        "plug radio radio",
                        "mark",
-                       "run 3000",
+                       "run 6000",
                        "open keyer",
                        "quiet radio",
                        "told heard refusing FR; several"};
@@ -365,8 +365,8 @@ void TestPoller::hearingIsToldAfterAGrace_data()
     QTest::newRow("one refusal among answers changes nothing")
         << QStringList{whole, "FR0;|?;", whole, whole} << QStringList{"heard answering"};
     // Silent at 9600: the radio's speed is looked for, and nothing answers at any. The round
-    // keeps the line quiet before the binary looks, so it takes a few seconds even here.
-    QTest::newRow("silent") << QStringList(40, "-")
+    // keeps the line quiet before every look, so it takes a few seconds even here.
+    QTest::newRow("silent") << QStringList(60, "-")
                             << QStringList{"heard searching", "heard no-speed"};
 }
 

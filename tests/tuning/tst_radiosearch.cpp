@@ -276,7 +276,8 @@ void TestRadioSearch::radioIsFoundByWhatItAnswers_data()
         << "DATA-U"
         << "9600 2 ";
     const int fiveByte = int(CatSet::FiveByte);
-    const QString fiveByteRead = QString::fromLatin1(QByteArray("\0\0\0\0\x03", 5));
+    const QString fiveByteRead =
+        QString::fromLatin1(QByteArray(::fiveByteRead.data(), ::fiveByteRead.size()));
     QTest::newRow("FT-817 at 4800: five-byte read, two stop bits")
         << fiveByte << 4800 << "" << false << false
         << "heard answering Yaesu FT-817/857/897 at 4800"
@@ -309,8 +310,9 @@ void TestRadioSearch::radioIsFoundByWhatItAnswers()
     Fixture fixture;
     fixture.plug("radio", Radio{CatSet(set), speed, id.toStdString(), needsRts, refusesVfo, false});
     // Within three seconds, but for the radio that sends only with RTS raised: that is asked of
-    // the ASCII speeds last, after a whole round with RTS low has heard nothing.
-    const auto shownAfter = fixture.runUntilShown(needsRts ? 4s : 3s);
+    // the ASCII speeds last, after a whole round with RTS low has heard nothing, each look after
+    // a quiet line.
+    const auto shownAfter = fixture.runUntilShown(needsRts ? 6s : 3s);
     QVERIFY2(shownAfter.has_value(), qPrintable(fixture.recorder.events().join(" | ")));
     QVERIFY2(fixture.recorder.events().contains(told),
              qPrintable(fixture.recorder.events().join(" | ")));
@@ -369,9 +371,10 @@ void TestRadioSearch::silentDeviceCostsNoMoreThanTheTick()
     fixture.plug("gps", std::nullopt);
     fixture.runFor(60s);
     const std::vector<std::string>& heard = fixture.station.at("gps").heard;
-    // The first tick's reply wait alone allows five commands a second; the search waits as long.
-    QVERIFY2(heard.size() <= 60 * 10, qPrintable(QString::number(heard.size())));
-    QVERIFY2(heard.size() >= 60 * 4, qPrintable(QString::number(heard.size())));
+    // Every command waits for a quiet line after the last, the reply wait included: fewer than
+    // four a second, and the search and the ticks between rounds go on all the same.
+    QVERIFY2(heard.size() <= 60 * 4, qPrintable(QString::number(heard.size())));
+    QVERIFY2(heard.size() >= 60 * 2, qPrintable(QString::number(heard.size())));
     // A round goes over each speed once, and a round starts no sooner than five seconds after
     // the last: a dozen rounds a minute at the most.
     const auto rounds = std::count(heard.begin(), heard.end(), std::string("38400 2 ID;"));
@@ -463,9 +466,9 @@ void TestRadioSearch::fiveByteReadWaitsForQuietAfterNoAnswer()
     radio.heardAt.clear();
     fixture.runFor(3s);
     QVERIFY(gaps().size() >= 4);
-    // The reply wait, then a quarter second of quiet.
+    // The reply wait, then the quiet before every look.
     for (const Clock::duration gap : gaps())
-        QVERIFY2(gap >= 200ms + 250ms, qPrintable(QString::number(gap / 1ms)));
+        QVERIFY2(gap >= 200ms + lookQuiet, qPrintable(QString::number(gap / 1ms)));
 }
 
 void TestRadioSearch::radioIgnoringItsVfoReadIsShown_data()

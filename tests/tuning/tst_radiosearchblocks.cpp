@@ -7,8 +7,10 @@
 // with the time of every byte at every speed, is cut into five-byte blocks at every alignment, as
 // a radio listening at that speed would cut it, and every block's last byte looked up in the
 // opcode tables the makers publish.
+#include "fivebyteopcodes.h"
 #include "poller.h"
 #include "pollrecorder.h"
+#include "recordingline.h"
 
 #include <QTest>
 
@@ -28,120 +30,10 @@ namespace {
 
 using Clock = Poller::Clock;
 
-// One radio's table: the opcodes that do something to it. A block ending on any other byte is a
-// read, or one the radio does not have.
-struct OpcodeTable
-{
-    const char* radios;
-    std::set<std::uint8_t> harmful;
-    // Among them, those that key the transmitter, switch the radio on or off, or write or reset
-    // its memory: never to be formed, with or without the radio dropping an incomplete block.
-    std::set<std::uint8_t> dangerous;
-    // Among them, those that act on a memory channel named by the fourth byte, 01 to 71: with
-    // any other the manual says the radio does nothing.
-    std::set<std::uint8_t> onMemory = {};
-};
-
-const std::array<OpcodeTable, 3> tables{{
-    // The FT-817 manual's chart (the FT-857 and FT-897 have the same), and the EEPROM write and
-    // factory reset other programs know of.
-    {"FT-817/857/897",
-     {0x00, 0x80, 0x01, 0x07, 0x05, 0x85, 0xF5, 0x81, 0x02, 0x82, 0x08,
-      0x88, 0x09, 0xF9, 0x0A, 0x0B, 0x0C, 0x0F, 0x8F, 0xBC, 0xBE},
-     {0x08, 0x0F, 0x8F, 0xBC, 0xBE}},
-    // The FT-847 manual: CAT on and off, PTT, satellite mode, and the main, satellite RX and
-    // satellite TX forms of frequency, mode, CTCSS/DCS, tone and code.
-    {"FT-847",
-     {0x00, 0x80, 0x08, 0x88, 0x4E, 0x8E, 0x01, 0x11, 0x21, 0x07, 0x17, 0x27,
-      0x0A, 0x1A, 0x2A, 0x0B, 0x1B, 0x2B, 0x0C, 0x1C, 0x2C, 0x09, 0xF9},
-     {0x08}},
-    // The FT-1000MP manual's charts, which the FT-920, FT-990 and FT-100 share for these opcodes:
-    // split, memories, lock, VFO, steps, clarifier, frequency, mode, pacing, PTT, the tuner, dual
-    // watch, VFO-B, bandwidth.
-    {"FT-100, FT-1000MP/FT-920/FT-990",
-     {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0C, 0x0E, 0x0F, 0x81, 0x82,
-      0x85, 0x8A, 0x8C, 0x8E},
-     {0x0F},
-     // Recall memory, VFO to memory, memory to VFO. The five-byte read, 00 00 00 00 03, is
-     // "VFO to memory 00" here, a channel these radios do not have.
-     {0x02, 0x03, 0x06}},
-}};
-constexpr std::uint8_t firstMemory = 0x01;
-constexpr std::uint8_t lastMemory = 0x71;
-
 constexpr std::size_t blockLength = 5;
 // The manuals allow up to 200 ms between the bytes of a block; a radio that drops a block left
 // incomplete longer than that does so here.
 constexpr auto dropAfter = 200ms;
-
-// One byte on the line: when its stop bits ended, at what speed.
-struct SentByte
-{
-    Clock::time_point at;
-    int bitsPerSecond = 0;
-    std::uint8_t value = 0;
-};
-
-// A device the display searches: every byte written is recorded with the moment it has left the
-// line; the fake clock moves through every reply wait. `answer` gives its reply to a write.
-class RecordingLine final : public SerialLine
-{
-public:
-    using Answer = std::function<std::string(const LineSettings&, std::string_view)>;
-
-    RecordingLine(Clock::time_point& now, Answer answer) : m_now(now), m_answer(std::move(answer))
-    {}
-
-    std::vector<SentByte> sent;
-
-    std::optional<OpenFailure> open(const std::string& device) override
-    {
-        m_device = device;
-        m_open = true;
-        m_settings = {};
-        return std::nullopt;
-    }
-    void close() override { m_open = false; }
-    bool configure(const LineSettings& settings) override
-    {
-        m_settings = settings;
-        m_buffer.clear();
-        return true;
-    }
-    LineSettings settings() const override { return m_settings; }
-    void raiseRts() override {}
-    void discardInput() override { m_buffer.clear(); }
-    void write(std::string_view text) override
-    {
-        // Each byte leaves after the one before it, or at once on an idle line.
-        Clock::time_point at = std::max(m_now, sent.empty() ? m_now : sent.back().at);
-        for (const char c : text) {
-            at += characterTimeAt(m_settings);
-            sent.push_back({at, m_settings.bitsPerSecond, static_cast<std::uint8_t>(c)});
-        }
-        m_buffer = m_answer(m_settings, text);
-    }
-    int count() override { return static_cast<int>(m_buffer.size()); }
-    std::string read() override { return std::exchange(m_buffer, {}); }
-    long awaitPoll(long next, long last, int minimumCount) override
-    {
-        if (count() >= minimumCount)
-            return next;
-        m_now += (last - next) * 10us;
-        return last;
-    }
-    bool isOpen() const override { return m_open; }
-    bool isLost() const override { return false; }
-    std::string device() const override { return m_device; }
-
-private:
-    Clock::time_point& m_now;
-    Answer m_answer;
-    std::string m_device;
-    std::string m_buffer;
-    LineSettings m_settings;
-    bool m_open = false;
-};
 
 // Where a radio at `speed` completes a block on a harmful opcode of `table`: "LOCK 00 at byte
 // 1234, alignment 2". The radio hears the bytes sent at its speed; it may hold 0 to 4 bytes from
@@ -165,10 +57,9 @@ std::vector<QString> harmfulBlocks(const std::vector<SentByte>& sent, int speed,
                 continue;
             const std::optional<std::uint8_t> memory = block[3];
             block.clear();
-            const std::set<std::uint8_t>& bad = dangerousOnly ? table.dangerous : table.harmful;
-            const bool noSuchMemory = table.onMemory.contains(sent[i].value) && memory &&
-                                      (*memory < firstMemory || *memory > lastMemory);
-            if (bad.contains(sent[i].value) && !noSuchMemory)
+            const bool bad = dangerousOnly ? table.dangerous.contains(sent[i].value)
+                                           : table.changes(sent[i].value, memory);
+            if (bad)
                 found.push_back(QStringLiteral("%1 at %2: opcode %3 at byte %4, alignment %5")
                                     .arg(table.radios)
                                     .arg(speed)
@@ -236,7 +127,7 @@ void TestRadioSearchBlocks::nothingSentFormsAHarmfulBlock()
     QVERIFY(speeds.size() >= 6);
     QStringList harmful;
     for (const int speed : speeds) {
-        for (const OpcodeTable& table : tables) {
+        for (const OpcodeTable& table : fiveByteOpcodeTables) {
             // A radio that drops an incomplete block: no harmful opcode at all.
             for (const QString& block : harmfulBlocks(line.sent, speed, table, true, false))
                 harmful << "dropping: " + block;

@@ -300,7 +300,7 @@ an answer delay, at its own speed. Without --radio it is a Kenwood-set radio at 
   --stdin         take script lines from standard input
   --script FILE   take script lines from FILE
   --verbose       tell each script command, each command heard on the line ("heard FA;",
-                  "heard FE FE 94 E0 03 FD", "heard 00 00 00 00 03 READ FREQUENCY AND MODE") and noise
+                  "heard FE FE 94 E0 03 FD", "heard F7 F7 F7 F7 03 READ FREQUENCY AND MODE") and noise
                   at the wrong settings, on standard error
   --help          this text
 
