@@ -83,12 +83,13 @@ inline constexpr std::array<int, 5> asciiProbeSpeeds{38400, 115200, 19200, 4800,
 // the radios' factory setting, comes last all the same: the first tick's "FR;" and the faster
 // reads reach it as no more than two bytes each.
 inline constexpr std::array<int, 3> fiveByteProbeSpeeds{38400, 9600, 4800};
-// Icom's CI-V looks after the ASCII ones: 19200 on the radios' jacks and 115200 over USB first.
+// Icom's CI-V looks: 19200 on the radios' jacks and 115200 over USB first.
 inline constexpr std::array<int, 4> civProbeSpeeds{19200, 115200, 9600, 4800};
 
 // One round of looks, in order: the five-byte reads, then the ASCII speeds with RTS low (a
-// (tr)uSDX keys its transmitter while RTS is high), the one where something answered first, then
-// the CI-V looks; raisedRtsSteps are the ASCII speeds again with RTS raised, for the RS-232 radios
+// (tr)uSDX keys its transmitter while RTS is high; where something answered first leads) up to
+// 19200 and 115200, the CI-V looks at those two speeds, the other ASCII speeds, the other CI-V
+// looks; raisedRtsSteps are the ASCII speeds again with RTS raised, for the RS-232 radios
 // that send only then, once nothing answered with RTS low.
 std::vector<ProbeStep> probeRound(std::optional<int> answeredAt);
 std::vector<ProbeStep> raisedRtsSteps(std::optional<int> answeredAt);

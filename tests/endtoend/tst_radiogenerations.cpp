@@ -215,6 +215,7 @@ void TestRadioGenerations::radioIsFoundAtItsSpeedAndRead()
             QVERIFY2(block.endsWith("READ FREQUENCY AND MODE"), qPrintable(block));
     }
     SKIP_UNDER_EMULATION("the search's rounds take the emulator's time, not the radio's");
+    qInfo("found after %lld ms", found);
     QVERIFY2(found < 3000, qPrintable(QString::number(found)));
 }
 
