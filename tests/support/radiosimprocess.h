@@ -39,7 +39,10 @@ public:
     // The same with any other options after the link ("--tour", "--script FILE", ...).
     bool start(const QString& link, const QStringList& options)
     {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (m_errorFile.isEmpty())
+            m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        else
+            m_process.setStandardErrorFile(m_errorFile, QIODevice::Append);
         m_process.start(RADIOSIM_PATH, QStringList{"--link", link} + options);
         if (!m_process.waitForStarted(startLimitMs))
             return false;
@@ -58,6 +61,10 @@ public:
             text += '\n';
         return m_process.write(text) == text.size() && m_process.waitForBytesWritten(startLimitMs);
     }
+
+    // What the radio tells on standard error (--verbose) goes to `file` rather than the test's
+    // own, from the next start on, so that a test can read it.
+    void sendErrorsTo(const QString& file) { m_errorFile = file; }
 
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     bool waitForExit() { return m_process.waitForFinished(startLimitMs); }
@@ -79,4 +86,5 @@ private:
     static constexpr int startLimitMs = 5000;
 
     QProcess m_process;
+    QString m_errorFile;
 };

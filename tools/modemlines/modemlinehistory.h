@@ -25,6 +25,8 @@ public:
         const bool before = keyed();
         if (before)
             m_highNs += record.at - m_since;
+        if (before && m_dtr)
+            m_dtrHighNs += record.at - m_since;
         m_since = record.at;
         m_dtr = record.dtr;
         m_rts = record.rts;
@@ -54,6 +56,11 @@ public:
     {
         return m_highNs + (keyed() && until > m_since ? until - m_since : 0);
     }
+    // How long DTR alone was held high, up to `until`.
+    std::int64_t dtrHighNanoseconds(std::int64_t until) const
+    {
+        return m_dtrHighNs + (keyed() && m_dtr && until > m_since ? until - m_since : 0);
+    }
     // The first call after each open, with the lines as that call left them.
     const std::vector<Record>& firstCalls() const { return m_firstCalls; }
     int opens() const { return m_opens; }
@@ -65,6 +72,7 @@ private:
     int m_opens = 0;
     std::int64_t m_since = 0; // the time of the last record
     std::int64_t m_highNs = 0;
+    std::int64_t m_dtrHighNs = 0;
     std::vector<Record> m_firstCalls;
 };
 
