@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -90,9 +91,12 @@ bool isTracked(int fd)
 }
 
 // The emulated device's lines, and the descriptors opened with no call on them yet; under the lock.
+// One device at a time: the simulator's terminal, named anew by each simulator started. Another
+// device has its own lines, which start low.
 pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 struct Lines
 {
+    dev_t device = 0;
     bool dtr = false;
     bool rts = false;
     int opens = 0;
@@ -195,33 +199,39 @@ void noteCall(int fd, const char* name)
         log(now(), Record::Event::First, name);
 }
 
-bool isEmulatedDevice(int fd)
+// The device of `fd` when it is the one the folder names.
+std::optional<dev_t> emulatedDevice(int fd)
 {
     if (fd < 0 || fd >= trackedDescriptors || std::getenv(modemlines::folderVariable) == nullptr)
-        return false;
+        return std::nullopt;
     struct stat opened
     {
     };
     if (::fstat(fd, &opened) != 0 || !S_ISCHR(opened.st_mode))
-        return false;
+        return std::nullopt;
     const std::string terminal = readLine(modemlines::terminalFile);
     struct stat wanted
     {
     };
-    return !terminal.empty() && ::stat(terminal.c_str(), &wanted) == 0 &&
-           wanted.st_rdev == opened.st_rdev;
+    if (terminal.empty() || ::stat(terminal.c_str(), &wanted) != 0 ||
+        wanted.st_rdev != opened.st_rdev)
+        return std::nullopt;
+    return opened.st_rdev;
 }
 
 // After any kind of open: an emulated device raises its lines unless it is at B0.
 int opened(int fd)
 {
-    if (!isEmulatedDevice(fd))
+    const std::optional<dev_t> device = emulatedDevice(fd);
+    if (!device)
         return fd;
     const int error = errno;
     termios settings{};
     const bool b0 = real().tcgetattr(fd, &settings) == 0 && atB0(settings);
     {
         const Locked held;
+        if (lines.device != *device)
+            lines = Lines{*device};
         if (!b0) {
             lines.dtr = true;
             lines.rts = true;
