@@ -4,6 +4,8 @@
 
 #include "catexchanges.h"
 
+#include "rtsevidence.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -119,13 +121,18 @@ std::optional<std::size_t> findReply(std::string_view received, std::string_view
     return static_cast<std::size_t>(answer->data() - received.data());
 }
 
-std::optional<std::string> AsciiExchange(SerialLine& line, std::string_view command,
-                                         const ReplyShape& shape, bool* refused)
+void startExchange(SerialLine& line, std::string_view command)
 {
-    if (line.settings().raiseRts)
+    if (line.settings().raiseRts && mayRaiseRts(line.clearToSend()))
         line.raiseRts();
     line.discardInput();
     line.write(command);
+}
+
+std::optional<std::string> AsciiExchange(SerialLine& line, std::string_view command,
+                                         const ReplyShape& shape, bool* refused)
+{
+    startExchange(line, command);
 
     std::string received; // what has been read and may still hold or begin the answer
     RefusalWatch refusal;

@@ -60,6 +60,11 @@ struct ReplyShape
 // value of digits, or for "MD;" one printable character.
 ReplyShape replyShapeOf(std::string_view command, std::size_t length);
 
+// How every exchange of every set begins: RTS raised where the line's settings ask for it and the
+// device shows the evidence mayRaiseRts() needs (rtsevidence.h), the input waiting discarded (it
+// answers nothing asked now), then the command written.
+void startExchange(SerialLine& line, std::string_view command);
+
 // One exchange as CatExchange below, for an answer of any length the shape allows. The other
 // ASCII sets and the search for the radio's speed ask through this.
 std::optional<std::string> AsciiExchange(SerialLine& line, std::string_view command,

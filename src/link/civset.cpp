@@ -83,10 +83,7 @@ bool isDualReceiver(const FoundRadio& radio)
 CivReply civExchange(SerialLine& line, std::uint8_t radio, const CivCommand& command,
                      std::string_view trailer)
 {
-    if (line.settings().raiseRts)
-        line.raiseRts();
-    line.discardInput();
-    line.write(civCommandFrame(radio, command) + std::string(trailer));
+    startExchange(line, civCommandFrame(radio, command) + std::string(trailer));
 
     // On the radio's single-wire jack every byte sent comes back first: the echo is not the
     // answer, nor a sign that anything is listening.

@@ -94,6 +94,8 @@ std::optional<UsbFacts> usbFacts(const fs::path& sys, const std::string& kernelN
             facts.vendor = attribute(folder, "idVendor");
             facts.product = attribute(folder, "idProduct");
             facts.serial = attribute(folder, "serial");
+            facts.manufacturer = attribute(folder, "manufacturer");
+            facts.productName = attribute(folder, "product");
             facts.usbPort = folder.filename().string();
             return facts;
         }

@@ -13,12 +13,14 @@
 // which of its ports this is, and where it is plugged in.
 struct UsbFacts
 {
-    std::string vendor;     // idVendor, "1a86"
-    std::string product;    // idProduct, "7523"
-    std::string serial;     // the serial number the adapter reports; empty when it has none
-    std::string interface;  // bInterfaceNumber of the interface the port belongs to, "00"
-    std::string portNumber; // the port of an adapter with several behind one interface
-    std::string usbPort;    // the USB socket: the kernel's name of the USB device, "1-1.4"
+    std::string vendor;       // idVendor, "1a86"
+    std::string product;      // idProduct, "7523"
+    std::string serial;       // the serial number the adapter reports; empty when it has none
+    std::string manufacturer; // the maker's name the device reports, "Silicon Labs"; may be empty
+    std::string productName;  // the product's name it reports, "CP2102 USB to UART Bridge …"
+    std::string interface;    // bInterfaceNumber of the interface the port belongs to, "00"
+    std::string portNumber;   // the port of an adapter with several behind one interface
+    std::string usbPort;      // the USB socket: the kernel's name of the USB device, "1-1.4"
 
     bool operator==(const UsbFacts&) const = default;
 };

@@ -31,10 +31,9 @@ std::optional<int> ptsIndex(dev_t device)
     return static_cast<int>((major - ptsFirstMajor) * minorsPerMajor + ::minor(device));
 }
 
-// Whether the device is a terminal, asked of sysfs without opening it. Only terminals count: every
-// process has /dev/null open, and what leads there is no radio's port anyway. Pseudo-terminals have
-// no place in sysfs; where sysfs is not there to ask, the device may be one.
-bool isTerminal(dev_t device)
+} // namespace
+
+bool DeviceUsers::isTerminal(dev_t device)
 {
     if (ptsIndex(device))
         return true;
@@ -46,6 +45,8 @@ bool isTerminal(dev_t device)
         return ::access("/sys/dev/char", F_OK) != 0;
     return std::string_view(target, static_cast<std::size_t>(length)).ends_with("/tty");
 }
+
+namespace {
 
 // A folder's descriptor, closed with it.
 class Folder

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include <sys/types.h>
+
 // Which other process has a serial device open, read from the open files the kernel lists under
 // /proc: every process's as root, the user's own otherwise (another user's are not readable).
 //
@@ -31,6 +33,12 @@ public:
     // The first other process found with `device` open; nothing when there is none, or when
     // `device` is no terminal.
     std::optional<DeviceUser> otherUser(const std::string& device) const;
+
+    // Whether the device numbered so is a terminal, asked of sysfs without opening it. Only
+    // terminals count: every process has /dev/null open, and what leads there is no radio's port
+    // anyway. Pseudo-terminals have no place in sysfs; where sysfs is not there to ask, the device
+    // may be one.
+    static bool isTerminal(dev_t device);
 
 private:
     std::filesystem::path m_proc;

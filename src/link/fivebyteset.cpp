@@ -52,10 +52,7 @@ std::optional<FiveByteAnswer> takeFiveByteAnswer(std::string_view bytes)
 
 std::optional<std::string> fiveByteExchange(SerialLine& line)
 {
-    if (line.settings().raiseRts)
-        line.raiseRts();
-    line.discardInput();
-    line.write(fiveByteRead);
+    startExchange(line, fiveByteRead);
 
     constexpr int wanted = static_cast<int>(fiveByteAnswerLength);
     long counter = 0;

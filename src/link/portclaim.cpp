@@ -6,9 +6,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <system_error>
 
 #include <fcntl.h>
@@ -17,6 +20,7 @@
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -72,10 +76,36 @@ bool lockFileHeld(const fs::path& locks, const std::string& device)
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+// Whether a process holds an advisory lock (flock) on the file `node` is, as
+// the kernel lists its locks in /proc/locks: "1: FLOCK  ADVISORY  WRITE 4242 00:05:1234 0 EOF",
+// the file named by its file system's device, major and minor in hexadecimal, and its inode. A
+// lock someone waits for is listed again behind "->", by the waiter: that is no holder. The display
+// locks only the device it has open and asks only about others, so any holder is another's.
+bool flockHeld(const fs::path& proc, const struct stat& node)
+{
+    std::ifstream locks(proc / "locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, file;
+        long pid = 0;
+        if (!(fields >> number >> kind) || kind == "->" || kind != "FLOCK")
+            continue;
+        if (!(fields >> mode >> access >> pid >> file))
+            continue;
+        unsigned major = 0, minor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &inode) == 3 &&
+            major == ::major(node.st_dev) && minor == ::minor(node.st_dev) && inode == node.st_ino)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 PortClaim::PortClaim(fs::path locks, fs::path proc)
-    : m_locks(std::move(locks)), m_users(std::move(proc)),
+    : m_locks(std::move(locks)), m_proc(proc), m_users(std::move(proc)),
       m_watchFd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
 {}
 
@@ -92,6 +122,20 @@ int PortClaim::heldElsewhere(int fd, const std::string& device) const
         return EBUSY;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         return errno == EWOULDBLOCK ? EBUSY : errno;
+    return 0;
+}
+
+int PortClaim::checkUnopened(const std::string& device) const
+{
+    struct stat node
+    {
+    };
+    if (::stat(device.c_str(), &node) != 0)
+        return errno;
+    if (!S_ISCHR(node.st_mode) || !DeviceUsers::isTerminal(node.st_rdev))
+        return ENOTTY;
+    if (userOf(device) || lockFileHeld(m_locks, device) || flockHeld(m_proc, node))
+        return EBUSY;
     return 0;
 }
 

@@ -4,6 +4,8 @@
 
 #include "portsearch.h"
 
+#include "usbidentities.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -147,6 +149,39 @@ bool operatorMadeTheName(const fs::path& root)
     return false;
 }
 
+// What a device says it is; a device not on USB, or one sysfs says nothing of, is unknown.
+UsbKind kindOf(const DeviceIdentity& identity)
+{
+    return identity.usb ? usbKindOf(*identity.usb) : UsbKind::Unknown;
+}
+
+// Leaves out the devices that say they must not be opened, telling why, and puts the rest in the
+// order of their kinds, keeping the search order within each kind.
+void orderByKind(PortLook& look)
+{
+    std::vector<std::pair<UsbKind, std::size_t>> kinds;
+    for (std::size_t index = 0; index < look.devices.size(); ++index) {
+        const UsbKind kind = kindOf(look.identities[index]);
+        if (!isNeverOpened(kind)) {
+            kinds.emplace_back(kind, index);
+            continue;
+        }
+        look.passedOver.push_back(OpenFailure{look.devices[index], kind == UsbKind::NotARadio
+                                                                       ? passedOverAsNotARadio
+                                                                       : passedOverAsKeyingPort});
+    }
+    std::stable_sort(kinds.begin(), kinds.end(),
+                     [](const auto& one, const auto& other) { return one.first < other.first; });
+    std::vector<std::string> devices;
+    std::vector<DeviceIdentity> identities;
+    for (const auto& [kind, index] : kinds) {
+        devices.push_back(std::move(look.devices[index]));
+        identities.push_back(std::move(look.identities[index]));
+    }
+    look.devices = std::move(devices);
+    look.identities = std::move(identities);
+}
+
 } // namespace
 
 PortSearch PortSearch::machine(fs::path root)
@@ -208,5 +243,6 @@ PortLook PortSearch::look() const
     }
     look.devices = std::move(unique);
     look.identities = DeviceIdentity::read(m_root, look.devices);
+    orderByKind(look);
     return look;
 }

@@ -8,6 +8,7 @@
 #include "serialline.h"
 
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -47,6 +48,12 @@ inline constexpr std::array<PortPlace, 5> portSearchOrder{{
 // that makes it still says the operator named the radio, and then no other device is port 1.
 inline constexpr std::string_view operatorsName = "dev/ttyCAT";
 
+// Why a device the search found is passed over unopened because of what it says it is. No errno
+// says either, and open() on a serial device returns neither of these, so neither can be
+// mistaken for a failure to open.
+inline constexpr int passedOverAsNotARadio = EMEDIUMTYPE; // a board or a GPS receiver
+inline constexpr int passedOverAsKeyingPort = ENOMEDIUM;  // a radio's port that keys it
+
 // What one look for port 1 found.
 struct PortLook
 {
@@ -55,8 +62,10 @@ struct PortLook
     std::vector<std::string> devices;
     // Entries of the search order that were passed over without being opened, in order, and
     // why: ENOTTY for one that is no character device (a folder, a FIFO, a plain file), ELOOP
-    // for a link that leads round in a circle, EACCES for one the user may not even look at.
-    // A link into nothing is no entry at all: udev leaves none behind, so it is not worth a word.
+    // for a link that leads round in a circle, EACCES for one the user may not even look at;
+    // then the devices that say they must not be opened (usbidentities.h), with the reasons
+    // above. A link into nothing is no entry at all: udev leaves none behind, so it is not
+    // worth a word.
     std::vector<OpenFailure> passedOver;
     // The operator or the build named the device (/dev/ttyCAT, or a pinned build): nothing else
     // is considered, and no other device is worth telling the operator about. A /dev/ttyCAT that
@@ -87,8 +96,10 @@ public:
     // The device a build named, and no other.
     static PortSearch pinned(std::string device);
 
-    // Every device that may be port 1 now, in order, with what identifies each. Nothing is
-    // opened while looking.
+    // Every device that may be port 1 now, with what identifies each: a radio's own USB socket
+    // first, then the adapters radio cables are made with, then the rest, each kind in the order
+    // above. Nothing is opened while looking, and only sysfs is read, so a look costs little
+    // and gives the same order as long as the same devices are there.
     PortLook look() const;
     bool isPinned() const { return !m_pinned.empty(); }
 

@@ -79,12 +79,17 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
         error = claim; // held by another program, whose settings and flag are left alone
     } else {
         claimed = true;
+        // Opening raised DTR and RTS; an interface keyed by either transmits until they fall.
+        lowerControlLines(fd);
         settings = m_found;
         makeRadioSettings(settings);
         if (::tcsetattr(fd, TCSANOW, &settings) != 0 || ::tcgetattr(fd, &settings) != 0)
             error = errno;
         else if (!hasRadioSettings(settings))
             error = EINVAL; // the driver took only part of the settings
+        // Leaving a speed of 0 (hang-up) raises both lines again in the kernel.
+        if (::cfgetospeed(&m_found) == B0)
+            lowerControlLines(fd);
     }
     if (error != 0) {
         if (claimed)
@@ -101,9 +106,7 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
     m_vmin = settings.c_cc[VMIN];
     m_lineSettings = {};
     m_characterTime = characterTime;
-    // Opening the terminal raised RTS; a radio keyed by RTS would transmit until it is lowered.
-    // The first exchange raises it again where the line's settings ask for it.
-    lowerRts();
+    m_rtsRaised = false;
     return std::nullopt;
 }
 
@@ -159,8 +162,28 @@ void PosixSerialLine::lowerRts()
         noteFailure(errno);
 }
 
+void PosixSerialLine::lowerControlLines(int fd)
+{
+    // A pseudo-terminal or a three-wire adapter has no modem lines: nothing to lower there.
+    int lines = TIOCM_DTR | TIOCM_RTS;
+    if (::ioctl(fd, TIOCMBIC, &lines) != 0 && errno != ENOTTY && errno != EINVAL)
+        noteFailure(errno);
+}
+
+std::optional<bool> PosixSerialLine::clearToSend() const
+{
+    int lines = 0;
+    if (m_fd < 0 || m_claim.displacedBy() || ::ioctl(m_fd, TIOCMGET, &lines) != 0)
+        return std::nullopt;
+    return (lines & TIOCM_CTS) != 0;
+}
+
 void PosixSerialLine::close()
 {
+    // RTS raised for a radio falls before the device is let go. A device another program has
+    // opened meanwhile is left exactly as it is: its lines are that program's now.
+    if (m_fd >= 0 && m_rtsRaised && !m_dead && !m_claim.displacedBy())
+        lowerControlLines(m_fd);
     if (m_fd >= 0)
         m_claim.release(m_fd, m_found);
     m_fd = -1;
@@ -174,24 +197,12 @@ void PosixSerialLine::close()
 
 int PosixSerialLine::probe(const std::string& device) const
 {
-    // Permission first, without opening: a device not the user's to open is not opened to learn
-    // that again, and opening one raises its modem lines.
+    // Asked without opening: every open raises the device's modem lines, which keys an interface
+    // that keys from them, resets a keyer on a microcontroller board, and disturbs the program
+    // that has the device. Permission first, then another program's hold.
     if (::faccessat(AT_FDCWD, device.c_str(), R_OK | W_OK, AT_EACCESS) != 0)
         return errno;
-    if (m_claim.userOf(device))
-        return EBUSY;
-    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno; // EBUSY among others: another program holds it exclusively
-    termios found{};
-    int error = 0;
-    if (::tcgetattr(fd, &found) != 0)
-        error = errno;
-    else
-        error = m_claim.heldElsewhere(fd, device);
-    // Nothing was changed, so nothing is put back; the lock goes with the descriptor.
-    ::close(fd);
-    return error;
+    return m_claim.checkUnopened(device);
 }
 
 void PosixSerialLine::noteFailure(int error)

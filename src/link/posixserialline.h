@@ -59,6 +59,7 @@ public:
     bool configure(const LineSettings& settings) override;
     LineSettings settings() const override { return m_lineSettings; }
     void raiseRts() override;
+    std::optional<bool> clearToSend() const override;
     void discardInput() override;
     void write(std::string_view text) override;
     int count() override;
@@ -123,6 +124,8 @@ private:
     bool sleepOnDevice(short events, Clock::time_point deadline);
     void setMinimumCharacters(int minimumCount);
     void lowerRts();
+    // Lowers DTR and RTS together, in one call.
+    void lowerControlLines(int fd);
     // Waits, a little at most, until what was written has left the port.
     void drainOutput();
     // The body of awaitPoll: one sleep at most, as far as the state of the reply asks.

@@ -16,12 +16,14 @@ inline constexpr std::chrono::nanoseconds characterTime{1'041'667};
 
 // How the line is set for the radio: its speed, its stop bits (always eight data bits, no parity,
 // no flow control) and whether the exchanges raise RTS. A line opens at the first of these, 9600
-// 8N1 with RTS raised by every exchange; a radio found at other settings keeps its own.
+// 8N1 with RTS low; a radio found at other settings keeps its own. RTS rises only for a radio
+// found with it raised, and even then only where the device shows the evidence mayRaiseRts()
+// asks for (rtsevidence.h).
 struct LineSettings
 {
     int bitsPerSecond = 9600;
     int stopBits = 1;
-    bool raiseRts = true;
+    bool raiseRts = false;
 
     bool operator==(const LineSettings&) const = default;
 };
@@ -81,17 +83,18 @@ public:
     [[nodiscard]] virtual std::optional<OpenFailure> open(const std::string& device) = 0;
     // Closes the line and puts back the line settings the device had when it was opened.
     virtual void close() = 0;
-    // Whether `device` could be opened now, asked without taking it, changing its settings or
-    // closing what is open: 0, or the errno opening it would fail with. A line that cannot tell
+    // Whether `device` could be opened now, asked without opening it (an open raises its modem
+    // lines), changing anything or closing what is open: 0, or the errno opening it would fail
+    // with, as far as that can be seen without opening. A line that cannot tell
     // answers 0, and the device is then tried for real.
     virtual int probe(const std::string& device) const
     {
         (void)device;
         return 0;
     }
-    // Sets the open line's speed and stop bits, and lowers RTS for a radio that answers with it
-    // low (a radio keyed by RTS transmits while it is high). Input waiting at the old speed is
-    // dropped. A line that cannot change its speed answers false.
+    // Sets the open line's speed and stop bits, and lowers RTS for settings that keep it low (a
+    // radio keyed by RTS transmits while it is high). Never raises a control line. Input waiting
+    // at the old speed is dropped. A line that cannot change its speed answers false.
     virtual bool configure(const LineSettings& settings)
     {
         (void)settings;
@@ -99,7 +102,13 @@ public:
     }
     // The settings the line now has: those of open(), until configure() changes them.
     virtual LineSettings settings() const { return {}; }
+    // Raises RTS. Called only by startExchange() (catexchanges.h), and there only where the
+    // settings and the device's evidence allow it.
     virtual void raiseRts() = 0;
+    // Whether the device asserts CTS: its own handshake output, with which a radio that sends
+    // only while RTS is raised shows itself (rtsevidence.h). Empty where the line has no modem
+    // lines to ask.
+    virtual std::optional<bool> clearToSend() const { return std::nullopt; }
     // Drops every character waiting in the receive buffer.
     virtual void discardInput() = 0;
     // Sends every character of the text, adding nothing.

@@ -171,6 +171,7 @@ Poller::Clock::time_point Poller::tick()
     // Only until a radio is heard: one heard before is waited for at what it answered.
     if (!m_radio && m_speedSearch.due(answers, after)) {
         m_speedSearch.begin();
+        m_failedAhead.clear();
         hearingChanged = m_hearing.searching() || hearingChanged;
     }
     tellHearing(hearingChanged);
@@ -279,6 +280,8 @@ bool Poller::worthLookingAhead(const PortLook& look) const
         // be back: asked first, without taking it, so that the silent device is not closed and
         // opened again every second for nothing (each close hangs up its modem lines, which
         // resets a keyer on a microcontroller board).
+        if (std::ranges::find(m_failedAhead, device) != m_failedAhead.end())
+            continue;
         const auto passed = std::find_if(
             m_passedOver.begin(), m_passedOver.end(),
             [&device](const OpenFailure& failure) { return failure.device == device; });
@@ -305,6 +308,12 @@ void Poller::lookAhead(Clock::time_point now)
     m_line.close();
     if (!openFirst(look))
         return; // told as a failure; the next step looks again
+    if (m_line.device() == silent) {
+        // Nothing ahead opened after all: the silent device is open again, and what failed ahead
+        // waits for the next round.
+        for (const OpenFailure& failure : m_passedOver)
+            m_failedAhead.push_back(failure.device);
+    }
     if (m_line.device() == silent && m_passedOver == passedBefore)
         return; // the same device again, for the same reasons: nothing to tell
     opened(now, severalDevices(look));

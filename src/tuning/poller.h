@@ -135,7 +135,11 @@ private:
     HearingWatch m_hearing;
     std::optional<OpenFailure> m_reportedFailure;
     std::vector<OpenFailure> m_passedOver; // at the last open
-    Clock::time_point m_due{};             // when the next tick falls due
+    // Devices ahead of the open one that looked free without being opened and still failed to
+    // open: not tried again before the next round of the search, since each try closes and opens
+    // the open device again, and every open pulses its modem lines.
+    std::vector<std::string> m_failedAhead;
+    Clock::time_point m_due{}; // when the next tick falls due
     // When to look ahead of a device not yet heard; once heard, when to read its names again.
     Clock::time_point m_nextLook{};
     // The rig servers on this machine, and the one that is port 1 while it serves.

@@ -4,6 +4,8 @@
 
 #include "radiosearch.h"
 
+#include "rtsevidence.h"
+
 #include <algorithm>
 
 void RadioSearch::portOpened(Clock::time_point now, const std::optional<FoundRadio>& known)
@@ -58,8 +60,9 @@ std::optional<FoundRadio> RadioSearch::look(SerialLine& line, Clock::time_point 
     }
     if (searching())
         return std::nullopt;
-    if (!m_answeredThisRound && !m_raisedRtsAdded) {
-        // Nothing answered with RTS low anywhere: RS-232 radios send only while it is raised.
+    if (!m_answeredThisRound && !m_raisedRtsAdded && mayRaiseRts(line.clearToSend())) {
+        // Nothing answered with RTS low anywhere, and the device drives CTS as a radio with
+        // hardware handshake does: such radios send only while RTS is raised.
         m_raisedRtsAdded = true;
         m_steps = raisedRtsSteps(m_answeredAt);
         m_next = 0;

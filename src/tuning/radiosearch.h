@@ -16,11 +16,12 @@
 // answer the first tick at 9600 8N1, one look per step, so a stop or a device ahead is noticed
 // between looks. A round goes over the speeds once: where something answered first, then the
 // common ASCII speeds with RTS low, the binary looks (Yaesu's five-byte read and Icom's CI-V read,
-// each after a quiet line), and only when nothing answered at all the ASCII speeds again with RTS
-// raised. Between rounds the device is polled at 9600 as at first
-// sight, so a radio switched on there later is heard as soon as ever; a new round starts a few
-// seconds after the last. Each look is one or two reads with the usual reply wait, so a silent
-// device is sent no more commands a second than the tick sends it.
+// each after a quiet line), and only when nothing answered at all and the device shows CTS as a
+// radio with hardware handshake does (rtsevidence.h), the ASCII speeds again with RTS raised.
+// Between rounds the device is polled at 9600 as at first sight, so a radio switched on there later
+// is heard as soon as ever; a new round starts a few seconds after the last. Each look is one or
+// two reads with the usual reply wait, so a silent device is sent no more commands a second than
+// the tick sends it.
 class RadioSearch
 {
 public:

@@ -4,6 +4,7 @@
 
 #include "portstatus.h"
 
+#include "openfailurewords.h"
 #include "portsearch.h"
 #include "rigserver.h"
 
@@ -14,16 +15,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
-#include <cstring>
 #include <iterator>
 #include <utility>
 
 namespace {
-
-QString errorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 QString latin1(std::string_view text)
 {
@@ -61,28 +56,6 @@ QString severalDevicesHint(const QString& device)
                           "RADIO'S DEVICE\" in the manual page, man transceiver-display), and the "
                           "display will poll that device alone.")
         .arg(device);
-}
-
-// The program that has the port open: "wsjtx", or "another program" where it cannot be seen.
-QString programName(const DeviceUser& user)
-{
-    return user.known() ? QString::fromLocal8Bit(user.program) : PortStatus::tr("another program");
-}
-
-// The same with its process: "wsjtx (process 4242)".
-QString userText(const DeviceUser& user)
-{
-    if (!user.known())
-        return programName(user);
-    return PortStatus::tr("%1 (process %2)").arg(programName(user)).arg(user.pid);
-}
-
-// Why a device is not port 1, after its name: "in use by wsjtx (process 4242)", or the error.
-QString reasonText(const OpenFailure& failure)
-{
-    if (failure.error == EBUSY && failure.user)
-        return PortStatus::tr("in use by %1").arg(userText(*failure.user));
-    return errorText(failure.error);
 }
 
 // The tooltip names this many entries passed over, and counts the rest.
@@ -200,6 +173,18 @@ QString PortStatus::openFailureMessage(const OpenFailure& failure, bool waitedFo
     case ENOTTY:
     case ELOOP:
         text += tr("\n\n%1 is not a serial port.").arg(device);
+        break;
+    case passedOverAsNotARadio:
+    case passedOverAsKeyingPort:
+        // Told only when no other device was there to try.
+        text = tr("The display does not open %1: its USB identity says that it is %2. Opening a "
+                  "serial device raises its DTR and RTS lines, which resets a microcontroller "
+                  "board and keys a transmitter through its keying port.\n\nIf the radio is "
+                  "connected through this device, name it /dev/ttyCAT with a udev rule (see "
+                  "\"NAMING THE RADIO'S DEVICE\" in the manual page, man transceiver-display).")
+                   .arg(device, failure.error == passedOverAsNotARadio
+                                    ? tr("no radio: a microcontroller board or a GPS receiver")
+                                    : tr("a radio's second port, whose lines may key it"));
         break;
     case EBUSY:
         if (!failure.user) {

@@ -10,6 +10,7 @@
 #include "emulation.h"
 #include "radiosimprocess.h"
 #include "rundisplay.h"
+#include "usbsysfs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -114,6 +115,8 @@ private:
 
 QString errorText(int error)
 {
+    if (error == passedOverAsNotARadio)
+        return "not a radio";
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
@@ -165,6 +168,7 @@ void TestPortOne::init()
     // A tree of its own for each test, at the same place, which the tables name.
     QVERIFY(QDir(path("dev")).removeRecursively());
     QVERIFY(QDir(path("etc")).removeRecursively());
+    QVERIFY(QDir(path("sys")).removeRecursively());
     QVERIFY(QDir().mkpath(path("dev/serial/by-id")));
     QVERIFY(QDir().mkpath(path("dev/serial/by-path")));
 }
@@ -301,6 +305,8 @@ void TestPortOne::radioIsFoundPastWhatIsAhead_data()
     QTest::newRow("link to /dev/null") << "/dev/null" << path(radioById) << ENOTTY;
     QTest::newRow("FIFO") << "fifo" << path(radioById) << ENOTTY;
     QTest::newRow("folder") << "folder" << path(radioById) << ENOTTY;
+    // Its USB identity says it is no radio: never opened, so its reset is never pulled.
+    QTest::newRow("Arduino board") << "board" << path(radioById) << passedOverAsNotARadio;
 }
 
 void TestPortOne::radioIsFoundPastWhatIsAhead()
@@ -325,6 +331,12 @@ void TestPortOne::radioIsFoundPastWhatIsAhead()
         QCOMPARE(::mkfifo(QFile::encodeName(entry).constData(), 0600), 0);
     else if (ahead == "folder")
         QVERIFY(QDir().mkdir(entry));
+    if (ahead == "board") {
+        // An Arduino on ttyACM0, by the USB vendor sysfs gives it, and udev's link to it.
+        device = std::make_unique<OtherDevice>(path("dev/ttyACM0"));
+        QVERIFY(QFile::link("../../ttyACM0", entry));
+        QVERIFY(layOutUsbTty(m_root.path(), "ttyACM0", "2341"));
+    }
     QVERIFY(m_radio.start(radio, 5ms));
 
     startDisplay();

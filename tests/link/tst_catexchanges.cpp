@@ -22,6 +22,8 @@ private slots:
     void silentRadio_data();
     void silentRadio();
     void operationOrder();
+    void rtsRisesOnlyOnTheRadiosEvidence_data();
+    void rtsRisesOnlyOnTheRadiosEvidence();
     void tickWritesTheChosenFrequencyCommand();
     void lateReplyIsDiscardedByNextExchange_data();
     void lateReplyIsDiscardedByNextExchange();
@@ -143,9 +145,39 @@ void TestCatExchanges::operationOrder()
     QVERIFY(!ReadReceiveVfo(line));
 
     // A time-out reads nothing.
-    const std::vector<std::string> expected{"rts", "discard", "write FR;", "read FR0;",
-                                            "rts", "discard", "write FR;"};
+    const std::vector<std::string> expected{"discard", "write FR;", "read FR0;", "discard",
+                                            "write FR;"};
     QCOMPARE(line.log(), expected);
+}
+
+void TestCatExchanges::rtsRisesOnlyOnTheRadiosEvidence_data()
+{
+    QTest::addColumn<bool>("settingsRaise");
+    QTest::addColumn<int>("clearToSend"); // -1: the line has no modem lines to ask
+    QTest::addColumn<bool>("raised");
+    QTest::newRow("first tick, device drives CTS") << false << 1 << false;
+    QTest::newRow("found with RTS, no modem lines") << true << -1 << false;
+    QTest::newRow("found with RTS, CTS not asserted") << true << 0 << false;
+    QTest::newRow("found with RTS, CTS asserted") << true << 1 << true;
+}
+
+void TestCatExchanges::rtsRisesOnlyOnTheRadiosEvidence()
+{
+    QFETCH(bool, settingsRaise);
+    QFETCH(int, clearToSend);
+    QFETCH(bool, raised);
+    ScriptedLine line;
+    QVERIFY(!line.open());
+    QVERIFY(line.configure(LineSettings{9600, 1, settingsRaise}));
+    if (clearToSend >= 0)
+        line.showClearToSend(clearToSend == 1);
+    line.answer("FA00014070000;", 1);
+    QVERIFY(ReadFrequency(line, "FA;"));
+    const auto rts = std::ranges::find(line.log(), "rts");
+    QCOMPARE(rts != line.log().end(), raised);
+    // Raised, it is raised before the command goes out.
+    if (raised)
+        QVERIFY(rts < std::ranges::find(line.log(), "write FA;"));
 }
 
 void TestCatExchanges::tickWritesTheChosenFrequencyCommand()

@@ -23,6 +23,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -68,6 +69,33 @@ pid_t goneProcess()
     return child;
 }
 
+// Counts the opens of a device node from the moment it is made: asking about a device must not
+// open it, since every open raises its modem lines.
+class OpenWatch
+{
+public:
+    explicit OpenWatch(const std::string& path)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          m_watch(::inotify_add_watch(m_fd, path.c_str(), IN_OPEN))
+    {}
+    ~OpenWatch() { ::close(m_fd); }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    bool watching() const { return m_watch >= 0; }
+    int opens() const
+    {
+        int opens = 0;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t got; (got = ::read(m_fd, events, sizeof events)) > 0;)
+            opens += static_cast<int>(got / ssize_t(sizeof(inotify_event)));
+        return opens;
+    }
+
+private:
+    int m_fd;
+    int m_watch;
+};
+
 } // namespace
 
 void TestPortClaim::portIsHeldExclusively()
@@ -78,7 +106,12 @@ void TestPortClaim::portIsHeldExclusively()
     QVERIFY(!first.open());
 
     // A second display on the same port: busy, and nothing of it reaches the radio.
-    QCOMPARE(second.probe(pty.path), EBUSY); // and asking first says so
+    {
+        const OpenWatch watch(pty.path);
+        QVERIFY(watch.watching());
+        QCOMPARE(second.probe(pty.path), EBUSY); // and asking first says so, without opening it
+        QCOMPARE(watch.opens(), 0);
+    }
     const auto busy = second.open();
     QVERIFY(busy);
     QCOMPARE(busy->error, EBUSY);
@@ -106,7 +139,11 @@ void TestPortClaim::portIsHeldExclusively()
     QVERIFY(pty.spoilSettings());
     termios before{};
     QCOMPARE(::tcgetattr(pty.slave, &before), 0);
-    QCOMPARE(second.probe(pty.path), 0);
+    {
+        const OpenWatch watch(pty.path);
+        QCOMPARE(second.probe(pty.path), 0);
+        QCOMPARE(watch.opens(), 0);
+    }
     termios after{};
     QCOMPARE(::tcgetattr(pty.slave, &after), 0);
     QCOMPARE(std::memcmp(&before, &after, sizeof before), 0);
@@ -155,7 +192,9 @@ void TestPortClaim::portHeldElsewhereIsLeftAsItWas()
     QCOMPARE(::tcgetattr(pty.slave, &before), 0);
 
     PosixSerialLine line(pty.path, locks.path().toStdString());
-    QCOMPARE(line.probe(pty.path), error);
+    // Asked without opening, the flag cannot be seen: another program that set it has the device
+    // open, which is seen; the test's own descriptor stands for it here and is not.
+    QCOMPARE(line.probe(pty.path), holder == "flag" ? 0 : error);
     const auto failure = line.open();
     QCOMPARE(failure ? failure->error : 0, error);
     if (!failure) {

@@ -96,6 +96,10 @@ QString errorName(int error)
         return "EACCES";
     case ENOENT:
         return "ENOENT";
+    case passedOverAsNotARadio:
+        return "not a radio";
+    case passedOverAsKeyingPort:
+        return "keying port";
     default:
         return QString::number(error);
     }
@@ -253,6 +257,48 @@ void TestPortSearch::looksForPortOne_data()
     QTest::newRow("plain file named like a device")
         << QStringList{"dev/ttyUSB0 = ", "dev/ttyUSB1"}
         << QStringList{"dev/ttyUSB1", "passed over dev/ttyUSB0 ENOTTY"} << false;
+
+    // By what the devices say they are: the radio's own socket, adapters, the rest; boards, GPS
+    // receivers and a radio's keying port never.
+    const QString arduino = "dev/serial/by-id/usb-Arduino__www.arduino.cc__0043_8573-if00";
+    const QString gps = "dev/serial/by-id/usb-u-blox_AG_-_www.u-blox.com_u-blox_7-if00";
+    QTest::newRow("board and GPS ahead of the radio; the radio ahead of an earlier adapter")
+        << QStringList{"dev/ttyACM0",
+                       "dev/ttyACM1",
+                       "dev/ttyUSB0",
+                       "dev/ttyUSB1",
+                       arduino + " -> ../../ttyACM0",
+                       gps + " -> ../../ttyACM1"} +
+               usbTty("ttyACM0", "1-1", "2341:0043", "8573") +
+               usbTty("ttyACM1", "1-2", "1546:01a7", "") +
+               usbTty("ttyUSB0", "1-3", "1a86:7523", "") +
+               usbTty("ttyUSB1", "1-4", "10c4:ea60", "IC-7300 02012345")
+        << QStringList{"dev/ttyUSB1", "dev/ttyUSB0", "passed over " + arduino + " not a radio",
+                       "passed over " + gps + " not a radio"}
+        << false;
+    QTest::newRow("Yaesu's two ports: the Enhanced port first, the Standard port never")
+        << QStringList{"dev/ttyUSB0", "dev/ttyUSB1", "dev/ttyUSB2"} +
+               usbTty("ttyUSB0", "1-1", "0403:6001", "A10K3BZ1") +
+               usbTty("ttyUSB1", "1-2", "10c4:ea70", "00C455ED", "01") +
+               usbTty("ttyUSB2", "1-2", "10c4:ea70", "00C455ED", "00")
+        << QStringList{"dev/ttyUSB2", "dev/ttyUSB0", "passed over dev/ttyUSB1 keying port"}
+        << false;
+    QTest::newRow("Icom's two ports: A, never B")
+        << QStringList{"dev/ttyUSB0", "dev/ttyUSB1"} +
+               usbTty("ttyUSB0", "1-1.2", "10c4:ea60", "IC-9700 13012345 B") +
+               usbTty("ttyUSB1", "1-1.1", "10c4:ea60", "IC-9700 13012345 A")
+        << QStringList{"dev/ttyUSB1", "passed over dev/ttyUSB0 keying port"} << false;
+    QTest::newRow("ttyCAT leading to a board: the operator's word stands")
+        << QStringList{"dev/ttyACM0", "dev/ttyCAT -> ttyACM0"} +
+               usbTty("ttyACM0", "1-1", "2341:0043", "8573")
+        << QStringList{"dev/ttyCAT"} << true;
+    // The modem manager's rules tell it to ignore radio interfaces too (West Mountain Radio's,
+    // 10c4:814a): that says no modem, and the device is tried as what else it is, unknown.
+    QTest::newRow("told to the modem manager to ignore: unknown, after the adapters")
+        << QStringList{"dev/ttyS1", "sys/class/tty/ttyS1/type = 4", "dev/ttyUSB0", "dev/ttyUSB1",
+                       "run/udev/data/c188:0 = E:ID_MM_DEVICE_IGNORE=1\n"} +
+               usbTty("ttyUSB0", "1-1", "10c4:814a", "") + usbTty("ttyUSB1", "1-2", "0403:6001", "")
+        << QStringList{"dev/ttyUSB1", "dev/ttyUSB0", "dev/ttyS1"} << false;
 }
 
 void TestPortSearch::looksForPortOne()

@@ -110,6 +110,9 @@ public:
         deliverLate();
         note("rts");
     }
+    // What the device shows on CTS; nothing, as a line without modem lines, unless set.
+    void showClearToSend(std::optional<bool> asserted) { m_clearToSend = asserted; }
+    std::optional<bool> clearToSend() const override { return m_clearToSend; }
     void discardInput() override
     {
         deliverLate();
@@ -149,6 +152,7 @@ public:
     }
 
 private:
+    std::optional<bool> m_clearToSend;
     struct Arrival
     {
         int command = 0;

@@ -37,6 +37,9 @@ public:
         int commands = 0;
         int opens = 0;
         int instance = 0;
+        // Opening fails with this although nothing seen without opening says so: another user's
+        // program holding it with the terminal's exclusive flag.
+        int unseenError = 0;
     };
 
     // Plugged in at the front of the search order, or at its end.
@@ -80,8 +83,9 @@ public:
         ++device->opens;
         if (device->user)
             return OpenFailure{name, EBUSY, device->user};
-        if (device->openError != 0)
-            return OpenFailure{name, device->openError};
+        if (device->openError != 0 || device->unseenError != 0)
+            return OpenFailure{name,
+                               device->openError != 0 ? device->openError : device->unseenError};
         m_open = device->instance;
         return std::nullopt;
     }

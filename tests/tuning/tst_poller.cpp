@@ -63,7 +63,9 @@ void TestPoller::portOneFollowsTheRadio_data()
     // it now), "renamed NAME NEW [id=BYID]" (the search lists it under another name), "unplug
     // NAME", "busy NAME", "free NAME", "taken NAME PROGRAM" (another program opens it, without a
     // lock), "released NAME" (and closes it), "denied NAME" (not the user's to open), "allowed
-    // NAME", "run MS", "mark" (counts commands from here), and checks: "open NAME", "closed",
+    // NAME", "exclusive NAME" (its open fails, as held by another user's program with the
+    // terminal's exclusive flag, which nothing shows without opening it), "run MS", "mark" (counts
+    // commands from here), and checks: "open NAME", "closed",
     // "opens NAME N" (times it was opened in all), "quiet NAME" (no command to the device now so
     // named since the mark), "polled NAME", "told TEXT" (an event since the mark, as PollRecorder
     // words it).
@@ -106,6 +108,11 @@ void TestPoller::portOneFollowsTheRadio_data()
                        "open radio",
                        "polled radio",
                        "told opened radio"};
+    QTest::newRow("a device ahead that looks free but does not open: the silent device behind "
+                  "it is opened again once a round at most")
+        << QStringList{"plug held silent", "exclusive held", "plug gps silent", "run 1000",
+                       "open gps",         "opens gps 1",    "run 4000",        "open gps",
+                       "opens gps 2",      "opens held 2"};
     QTest::newRow("started beside a program that has the radio's port: nothing sent, it is named")
         << QStringList{"plug radio radio",
                        "taken radio wsjtx",
@@ -264,6 +271,8 @@ void TestPoller::portOneFollowsTheRadio()
             station.find(name)->user = DeviceUser{words.at(2).toStdString(), 4242};
         } else if (what == "released") {
             station.find(name)->user.reset();
+        } else if (what == "exclusive") {
+            station.find(name)->unseenError = EBUSY;
         } else if (what == "denied" || what == "allowed") {
             station.find(name)->openError = what == "denied" ? EACCES : 0;
         } else if (what == "run") {

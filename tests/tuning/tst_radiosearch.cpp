@@ -86,6 +86,12 @@ public:
     }
     LineSettings settings() const override { return m_settings; }
     void raiseRts() override { m_rts = true; }
+    // A radio with hardware handshake drives CTS; nothing else here does.
+    std::optional<bool> clearToSend() const override
+    {
+        const auto& radio = devices.at(m_device).radio;
+        return radio && radio->needsRts;
+    }
     void discardInput() override { m_buffer.clear(); }
     void write(std::string_view command) override
     {
@@ -329,7 +335,8 @@ void TestRadioSearch::radioAtNineSixHundredGetsOnlyTheTick()
     fixture.runFor(2s);
     const std::vector<std::string>& heard = fixture.station.at("radio").heard;
     QVERIFY(heard.size() >= 30);
-    const std::vector<std::string> tick{"rts 9600 1 FR;", "rts 9600 1 FA;", "rts 9600 1 MD;"};
+    // The first tick exactly, with RTS low all along.
+    const std::vector<std::string> tick{"9600 1 FR;", "9600 1 FA;", "9600 1 MD;"};
     for (std::size_t i = 0; i < heard.size(); ++i)
         QCOMPARE(heard[i], tick[i % tick.size()]);
     QVERIFY(fixture.recorder.events().contains("heard answering"));
@@ -373,7 +380,11 @@ void TestRadioSearch::silentDeviceCostsNoMoreThanTheTick()
     QCOMPARE(fixture.recorder.events().filter("heard").size(), 2);
     QCOMPARE(fixture.recorder.events().filter("heard").back(), QString("heard no-speed"));
     // Between rounds the device is polled as at first sight, for a radio switched on at 9600.
-    QVERIFY(std::count(heard.begin(), heard.end(), std::string("rts 9600 1 FR;")) > 20);
+    QVERIFY(std::count(heard.begin(), heard.end(), std::string("9600 1 FR;")) > 20);
+    // A device that shows no CTS never has RTS raised, in a round or between rounds.
+    QCOMPARE(std::count_if(heard.begin(), heard.end(),
+                           [](const std::string& entry) { return entry.starts_with("rts "); }),
+             0);
 }
 
 void TestRadioSearch::busyRadioDoesNotRestartTheSearch()

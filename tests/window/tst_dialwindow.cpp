@@ -74,7 +74,9 @@ void TestDialWindow::loadStartsPollingThatOpensBeforeFirstTick()
     QVERIFY(scripted.polling.running());
     scripted.tick();
     QCOMPARE(line.log().front(), std::string("open"));
-    QCOMPARE(line.log().at(1), std::string("rts"));
+    // The first tick begins at once, with RTS left low.
+    QCOMPARE(line.log().at(1), std::string("discard"));
+    QCOMPARE(line.log().at(2), std::string("write FR;"));
     QVERIFY(window.face().pollTimer().enabled());
     QVERIFY(window.face().backlight().visible());
     QCOMPARE(window.face().panel().box().left, 100);

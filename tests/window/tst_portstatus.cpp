@@ -6,6 +6,8 @@
 // radio says now.
 #include "portstatus.h"
 
+#include "portsearch.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -61,6 +63,7 @@ private slots:
     void statusLineForEachState();
     void statusLineNamesTheKernelsDevice();
     void messageNamesASectionOfTheManualPage();
+    void devicesPassedOverForWhatTheySayAreNamedWithIt();
 };
 
 void TestPortStatus::statusLineForEachState_data()
@@ -77,6 +80,9 @@ void TestPortStatus::statusLineForEachState_data()
         s.failed(OpenFailure{"/dev/ttyUSB0", EACCES});
     }) << "cannot open ttyUSB0: Permission denied"
                                  << false;
+    QTest::newRow("only a device that is no radio") << News([](PortStatus& s) {
+        s.failed(OpenFailure{"/dev/ttyACM0", passedOverAsNotARadio});
+    }) << "cannot open ttyACM0: not a radio" << false;
     QTest::newRow("just opened") << News([](PortStatus& s) { s.opened("/dev/ttyUSB0", {}); })
                                  << "waiting for the radio on ttyUSB0" << false;
     QTest::newRow("answering the first tick")
@@ -163,6 +169,23 @@ void TestPortStatus::messageNamesASectionOfTheManualPage()
     }
     QVERIFY2(sections.contains(section.captured(1)),
              qPrintable(sections.join(QStringLiteral(" | "))));
+}
+
+// The search's own reasons read as words, not as the system's text for the errno they borrow.
+void TestPortStatus::devicesPassedOverForWhatTheySayAreNamedWithIt()
+{
+    PortStatus status;
+    status.opened("/dev/ttyUSB2", {OpenFailure{"/dev/ttyACM0", passedOverAsNotARadio},
+                                   OpenFailure{"/dev/ttyUSB1", passedOverAsKeyingPort}});
+    QVERIFY2(status.summary().endsWith(QStringLiteral(
+                 "; passed over /dev/ttyACM0 (not a radio), /dev/ttyUSB1 (the radio's keying "
+                 "port)")),
+             qPrintable(status.summary()));
+
+    // Nothing else there: the operator learns how to have the display open it after all.
+    status.failed(OpenFailure{"/dev/ttyACM0", passedOverAsNotARadio});
+    const QString message = status.message().value_or(QString());
+    QVERIFY2(message.contains(QStringLiteral("name it /dev/ttyCAT")), qPrintable(message));
 }
 
 QTEST_GUILESS_MAIN(TestPortStatus)
