@@ -185,14 +185,14 @@ void TestControlLines::linesStayLowWhileTheDisplayPollsAndSearches()
     if (QTest::currentTestFailed())
         return;
 
-    const QByteArray told = m_radio.process().readAllStandardOutput();
-    QVERIFY2(!told.contains("TX"), told.constData());
-    checkEachOpenLowersBothLinesFirst();
     const modemlines::History lines = m_lines->history();
     const std::int64_t highNs = lines.highNanoseconds(EmulatedModemLines::now());
     qInfo("%d opens; DTR or RTS high for %lld ns after the display's first calls", lines.opens(),
           static_cast<long long>(highNs));
+    checkEachOpenLowersBothLinesFirst();
     QVERIFY2(highNs == 0, qPrintable(keyedRecords(m_lines->records())));
+    const QByteArray told = m_radio.process().readAllStandardOutput();
+    QVERIFY2(!told.contains("TX"), told.constData());
 }
 
 void TestControlLines::radioThatSendsOnlyWithRtsIsFoundByItsClearToSend()

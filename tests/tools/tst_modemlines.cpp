@@ -125,9 +125,12 @@ private:
 
 void TestModemLines::initTestCase()
 {
-    if (!libraryLoaded())
-        QFAIL("the modem lines' library is not preloaded: run this test through CTest, which "
-              "preloads it");
+    if (libraryLoaded())
+        return;
+    if (underEmulation())
+        QSKIP("under emulation: the emulator did not load the modem lines' library into the test");
+    QFAIL("the modem lines' library is not preloaded: run this test through CTest, which "
+          "preloads it");
 }
 
 void TestModemLines::init()
