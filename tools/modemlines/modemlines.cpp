@@ -16,7 +16,8 @@
 // inside the C library, where a preloaded ioctl() never sees it, so they are taken over too.
 //
 // Plain C++ on the C library only, and not built with the sanitizers: it runs inside a
-// sanitized program, whose runtime it calls through.
+// sanitized program, whose runtime it calls through. Each function ends in the call it passes on,
+// which the build makes a tail call (CMakeLists.txt).
 
 #undef _FORTIFY_SOURCE
 
