@@ -41,10 +41,18 @@ function(dial_program_path variable program)
 endfunction()
 
 # dial_runs(<target> <program>...): <target> starts the given programs of this build (radiosim,
-# transceiver-display-demo, barewindow, displayonlink). It is told each one's path as a compile
-# definition and is built after it.
+# transceiver-display-demo, barewindow, displayonlink), or preloads the modemlines library into
+# one. It is told each one's path as a compile definition and is built after it.
 function(dial_runs target)
     foreach(program IN LISTS ARGN)
+        if(program STREQUAL "modemlines")
+            # A library, loaded by the program it goes into, under the emulator as that program.
+            target_compile_definitions(${target} PRIVATE
+                MODEM_LINES_PATH="$<TARGET_FILE:modemlines>")
+            target_link_libraries(${target} PRIVATE modemlinerecord)
+            add_dependencies(${target} modemlines)
+            continue()
+        endif()
         dial_program_path(path ${program})
         if(program STREQUAL "radiosim")
             target_compile_definitions(${target} PRIVATE RADIOSIM_PATH="${path}")

@@ -39,8 +39,11 @@ public:
     // The same with any other options after the link ("--tour", "--script FILE", ...).
     bool start(const QString& link, const QStringList& options)
     {
-        m_process.setProcessChannelMode(m_keepErrors ? QProcess::SeparateChannels
-                                                     : QProcess::ForwardedErrorChannel);
+        if (!m_errorFile.isEmpty())
+            m_process.setStandardErrorFile(m_errorFile, QIODevice::Append);
+        else
+            m_process.setProcessChannelMode(m_keepErrors ? QProcess::SeparateChannels
+                                                         : QProcess::ForwardedErrorChannel);
         m_process.start(RADIOSIM_PATH, QStringList{"--link", link} + options);
         if (!m_process.waitForStarted(startLimitMs))
             return false;
@@ -61,10 +64,12 @@ public:
     }
 
     // From the next start on, what the radio says on standard error ("heard FA;" with --verbose)
-    // is kept for errors() rather than passed on.
+    // is kept for errors() rather than passed on ...
     void keepErrors() { m_keepErrors = true; }
-    // Everything it said there since the last call.
+    // ... which gives everything it said there since the last call.
     QString errors() { return QString::fromLatin1(m_process.readAllStandardError()); }
+    // ... or goes to `file`, for a test that reads it while the radio runs.
+    void sendErrorsTo(const QString& file) { m_errorFile = file; }
 
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     bool waitForExit() { return m_process.waitForFinished(startLimitMs); }
@@ -87,4 +92,5 @@ private:
 
     QProcess m_process;
     bool m_keepErrors = false;
+    QString m_errorFile;
 };

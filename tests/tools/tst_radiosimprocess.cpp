@@ -4,6 +4,7 @@
 
 // The built simulator on a real pseudo-terminal, opened through its link with plain termios as
 // the display opens its serial port.
+#include "modemlinerecord.h"
 #include "radiosimprocess.h"
 
 #include <QDir>
@@ -111,8 +112,13 @@ private slots:
     void stopSignalRemovesLink();
     void idlesWithoutSpinningWhileLineIsClosed();
     void refusesToReplaceARegularFile();
+    void needsRtsAnswersOnlyWhileRtsIsRaised();
+    void keysOnLinesTellsTransmitAndReceive();
 
 private:
+    // Appends records to the log of the emulated lines, as the display's process does.
+    void logLines(const std::vector<modemlines::Record>& records);
+
     bool start(const QStringList& options = {"--stdin"});
 
     QTemporaryDir m_dir;
@@ -138,6 +144,14 @@ void TestRadioSimProcess::cleanup()
 bool TestRadioSimProcess::start(const QStringList& options)
 {
     return m_radio.start(m_link, options);
+}
+
+void TestRadioSimProcess::logLines(const std::vector<modemlines::Record>& records)
+{
+    QFile log(m_dir.filePath(modemlines::logFile));
+    QVERIFY(log.open(QIODevice::Append));
+    for (const modemlines::Record& record : records)
+        QVERIFY(log.write(QByteArray::fromStdString(modemlines::format(record) + '\n')) > 0);
 }
 
 void TestRadioSimProcess::answersPacedAndIsTunedFromLineAndStdin()
@@ -332,6 +346,64 @@ void TestRadioSimProcess::refusesToReplaceARegularFile()
     QVERIFY(sim.readAllStandardError().contains("not a symbolic link"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("notes\n"));
+}
+
+void TestRadioSimProcess::needsRtsAnswersOnlyWhileRtsIsRaised()
+{
+    using Event = modemlines::Record::Event;
+    QVERIFY(start({"--stdin", "--modem-lines", m_dir.path(), "--needs-rts"}));
+    // The terminal whose lines the display's process is to emulate, and the radio's CTS.
+    QFile terminal(m_dir.filePath(modemlines::terminalFile));
+    QVERIFY(terminal.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLocal8Bit(terminal.readAll()).trimmed(),
+             QFileInfo(m_link).symLinkTarget());
+    QFile cts(m_dir.filePath(modemlines::ctsFile));
+    QVERIFY(cts.open(QIODevice::ReadOnly));
+    QCOMPARE(cts.readAll(), QByteArray("1\n"));
+
+    LineEnd line(m_link);
+    QVERIFY(line.isOpen());
+    logLines(
+        {{1, Event::Open, "fd 3", true, true}, {2, Event::First, "ioctl TIOCMBIC", false, false}});
+    QVERIFY(line.write("FA;"));
+    QCOMPARE(line.read(14, 300ms), QByteArray());
+    logLines({{3, Event::Change, "ioctl TIOCMBIS", false, true}});
+    QVERIFY(line.write("FA;"));
+    QCOMPARE(line.read(14, 2000ms), QByteArray("FA00014070000;"));
+    // The RTS that counts is the one of the moment the command is heard.
+    logLines({{4, Event::Change, "ioctl TIOCMBIC", false, false}});
+    QVERIFY(line.write("FA;"));
+    QCOMPARE(line.read(14, 300ms), QByteArray());
+}
+
+void TestRadioSimProcess::keysOnLinesTellsTransmitAndReceive()
+{
+    using Event = modemlines::Record::Event;
+    QVERIFY(start({"--stdin", "--modem-lines", m_dir.path(), "--keys-on-lines"}));
+    QFile cts(m_dir.filePath(modemlines::ctsFile));
+    QVERIFY(cts.open(QIODevice::ReadOnly));
+    QCOMPARE(cts.readAll(), QByteArray("0\n"));
+    // The raise inside open() is the kernel's, before the program can call: no transmission
+    // unless the first call leaves a line high. Then each keying and letting go, once.
+    logLines({{10, Event::Open, "fd 3", true, true},
+              {11, Event::First, "ioctl TIOCMBIC", false, false},
+              {12, Event::Change, "ioctl TIOCMBIS", false, true},
+              {13, Event::Change, "ioctl TIOCMBIS", true, true},
+              {14, Event::Change, "ioctl TIOCMBIC", true, false},
+              {15, Event::Change, "ioctl TIOCMBIC", false, false},
+              {16, Event::Close, "fd 3", false, false},
+              {17, Event::Open, "fd 3", true, true},
+              {18, Event::First, "tcgetattr", true, true},
+              {19, Event::Close, "fd 3", false, false}});
+    const QByteArray expected = "TX 12 dtr=0 rts=1\nRX 15\nTX 18 dtr=1 rts=1\nRX 19\n";
+    QByteArray told;
+    QElapsedTimer timer;
+    timer.start();
+    while (told.size() < expected.size() && timer.elapsed() < 3000) {
+        m_radio.process().waitForReadyRead(100);
+        told += m_radio.process().readAllStandardOutput();
+    }
+    QCOMPARE(told, expected);
 }
 
 QTEST_GUILESS_MAIN(TestRadioSimProcess)

@@ -304,6 +304,21 @@ void TestRadioSimScript::options_data()
         << QStringList{"--link", "r", "--refuse", "md", "--ignore", "FB,MD"} << "" << tour << 5
         << "r"
         << "refuse MD; ignore FB MD";
+    QTest::newRow("modem lines, a radio that needs RTS and keys on the lines")
+        << QStringList{"--link", "r", "--modem-lines", "/tmp/l", "--needs-rts", "--keys-on-lines"}
+        << "" << tour << 5 << "r"
+        << "";
+    QTest::newRow("needs RTS without modem lines")
+        << QStringList{"--link", "r", "--needs-rts"} << "--needs-rts needs --modem-lines DIR" << 0
+        << 0 << ""
+        << "";
+    QTest::newRow("keys on lines without modem lines")
+        << QStringList{"--link", "r", "--keys-on-lines"}
+        << "--keys-on-lines needs --modem-lines DIR" << 0 << 0 << ""
+        << "";
+    QTest::newRow("modem lines without a folder") << QStringList{"--link", "r", "--modem-lines"}
+                                                  << "--modem-lines needs a value" << 0 << 0 << ""
+                                                  << "";
     QTest::newRow("no link") << QStringList{"--stdin"} << "--link PATH is required" << 0 << 0 << ""
                              << "";
     QTest::newRow("link without path")
@@ -348,6 +363,11 @@ void TestRadioSimScript::options()
     QCOMPARE(int(parsed.options.delay.count()), delayMs);
     QCOMPARE(QString::fromStdString(parsed.options.linkPath), link);
     QCOMPARE(parsed.options.verbose, arguments.contains("-v"));
+    const qsizetype lines = arguments.indexOf("--modem-lines");
+    QCOMPARE(QString::fromStdString(parsed.options.lines.folder),
+             lines < 0 ? QString() : arguments.at(lines + 1));
+    QCOMPARE(parsed.options.lines.needsRts, arguments.contains("--needs-rts"));
+    QCOMPARE(parsed.options.lines.keysOnLines, arguments.contains("--keys-on-lines"));
     if (parsed.options.driver == Driver::Script)
         QCOMPARE(parsed.options.scriptPath, std::string("s.txt"));
     QStringList commands;

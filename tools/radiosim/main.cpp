@@ -5,6 +5,7 @@
 // radiosim: a simulated transceiver on a pseudo-terminal, for trying the display without a
 // radio. See usageText() in options.cpp for what it takes.
 
+#include "modemlinewatch.h"
 #include "options.h"
 #include "ptylink.h"
 #include "scriptrunner.h"
@@ -73,12 +74,21 @@ int main(int argc, char* argv[])
         std::cerr << "radiosim: " << *failure << '\n';
         return usageError;
     }
+    ModemLineWatch lines;
+    if (!options.lines.folder.empty()) {
+        if (const auto failure =
+                lines.open(options.lines.folder, link.terminalName(), options.lines.needsRts)) {
+            std::cerr << "radiosim: " << *failure << '\n';
+            return usageError;
+        }
+    }
     std::printf("ready %s\n", options.linkPath.c_str());
     std::fflush(stdout);
 
     Transceiver radio(options.radio, options.delay);
     for (const ScriptCommand& command : options.powerOn)
         radio.apply(command);
-    Simulator simulator(link, radio, runner, options.driver == Driver::Stdin, options.verbose);
+    Simulator simulator(link, radio, runner, options.driver == Driver::Stdin, options.verbose,
+                        options.lines.folder.empty() ? nullptr : &lines, options.lines);
     return simulator.run();
 }

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 10> optionsWithValue{
-    "--link",  "--delay", "--script",    "--ignore",  "--refuse",
-    "--radio", "--speed", "--stop-bits", "--address", "--echo",
+constexpr std::array<std::string_view, 11> optionsWithValue{
+    "--link",  "--delay",     "--script",  "--ignore", "--refuse",      "--radio",
+    "--speed", "--stop-bits", "--address", "--echo",   "--modem-lines",
 };
 
 // What the command line changes in the preset, once all of it is read.
@@ -171,6 +171,12 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments)
             changes.silentDataMode = true;
         } else if (argument == "--keep-incomplete") {
             changes.keepIncomplete = true;
+        } else if (argument == "--modem-lines") {
+            options.lines.folder = arguments[++i];
+        } else if (argument == "--needs-rts") {
+            options.lines.needsRts = true;
+        } else if (argument == "--keys-on-lines") {
+            options.lines.keysOnLines = true;
         } else if (argument == "--delay") {
             // The same whole milliseconds as the script's "delay" command takes.
             const ParsedLine line = parseScriptLine("delay " + std::string(arguments[++i]));
@@ -212,6 +218,9 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments)
         parsed.error = "choose one of --tour, --stdin and --script";
     else if (options.linkPath.empty())
         parsed.error = "--link PATH is required";
+    else if ((options.lines.needsRts || options.lines.keysOnLines) && options.lines.folder.empty())
+        parsed.error = std::string(options.lines.needsRts ? "--needs-rts" : "--keys-on-lines") +
+                       " needs --modem-lines DIR";
     else
         parsed.error = resolveRadio(changes, options.radio);
     return parsed;
@@ -223,6 +232,7 @@ std::string_view usageText()
                 [--ignore CMDS] [--refuse CMDS] [--address HEX] [--echo on|off]
                 [--transceive] [--collisions] [--no-data-mode] [--ok-main-sub]
                 [--silent-data-mode] [--keep-incomplete]
+                [--modem-lines DIR [--needs-rts] [--keys-on-lines]]
                 [--tour | --stdin | --script FILE] [--verbose]
 
 A simulated transceiver on a pseudo-terminal. PATH becomes a symbolic link to the terminal's
@@ -288,6 +298,18 @@ an answer delay, at its own speed. Without --radio it is a Kenwood-set radio at 
   --keep-incomplete
                   a five-byte radio keeps a block begun however long its next byte takes
 
+  --modem-lines DIR
+                  DTR, RTS and CTS, which a pseudo-terminal lacks, emulated in the display's
+                  process by the modemlines library preloaded there with DIAL_MODEM_LINES=DIR:
+                  the radio names its terminal in DIR/terminal, asserts CTS or not in DIR/cts
+                  and follows the display's DTR and RTS in DIR/lines.log
+  --needs-rts     the radio asserts CTS and answers only while RTS is raised, as an RS-232
+                  radio with hardware handshake does (Kenwood's, Yaesu's with CAT RTS on)
+  --keys-on-lines the radio transmits while DTR or RTS is raised, counted from the display's
+                  first call after it opened the line (the raise inside open() is the
+                  kernel's): "TX <ns> dtr=D rts=R" on standard output when it keys, "RX <ns>"
+                  when both fall, <ns> the CLOCK_MONOTONIC time of the change
+
   --link PATH     where to put the link (required)
   --delay MS      answer delay in milliseconds (default 5)
   --ignore CMDS   leave these commands unanswered from power-on: FR, FA, FB, MD, several
@@ -300,8 +322,8 @@ an answer delay, at its own speed. Without --radio it is a Kenwood-set radio at 
   --stdin         take script lines from standard input
   --script FILE   take script lines from FILE
   --verbose       tell each script command, each command heard on the line ("heard FA;",
-                  "heard FE FE 94 E0 03 FD", "heard F7 F7 F7 F7 03 READ FREQUENCY AND MODE") and noise
-                  at the wrong settings, on standard error
+                  "heard FE FE 94 E0 03 FD", "heard F7 F7 F7 F7 03 READ FREQUENCY AND MODE"), noise
+                  at the wrong settings and each record of the emulated lines, on standard error
   --help          this text
 
 Script lines, one a line, "#" starts a comment:

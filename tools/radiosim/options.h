@@ -17,10 +17,19 @@
 // What drives the radio's state while it answers the line.
 enum class Driver { Tour, Stdin, Script };
 
+// What the radio does with the modem lines that the display's process emulates (tools/modemlines).
+struct ModemLineOptions
+{
+    std::string folder;       // where the lines' files are; empty: no lines emulated
+    bool needsRts = false;    // asserts CTS and answers only while RTS is raised
+    bool keysOnLines = false; // transmits while DTR or RTS is raised
+};
+
 // The command line:
 //   radiosim --link PATH [--radio NAME] [--speed N] [--stop-bits 1|2] [--delay MS]
 //            [--ignore CMDS] [--refuse CMDS] [--address HEX] [--echo on|off] [--transceive]
-//            [--collisions] [--no-data-mode] [--tour | --stdin | --script FILE] [--verbose]
+//            [--collisions] [--no-data-mode] [--modem-lines DIR [--needs-rts] [--keys-on-lines]]
+//            [--tour | --stdin | --script FILE] [--verbose]
 //   radiosim --help
 struct Options
 {
@@ -31,6 +40,7 @@ struct Options
     // What the radio is like from power-on, whatever drives it: the "ignore" and "refuse" script
     // commands of --ignore and --refuse, in the order given.
     std::vector<ScriptCommand> powerOn;
+    ModemLineOptions lines;
     Driver driver = Driver::Tour;
     std::string scriptPath;
     bool verbose = false;

@@ -103,7 +103,9 @@ std::optional<std::string> PtyLink::open(const std::string& linkPath, const Line
     if (::tcgetattr(m_terminal, &settings) != 0)
         return failure("tcgetattr");
     ::cfmakeraw(&settings);
-    settings.c_cflag |= CLOCAL | CREAD;
+    // HUPCL as a serial port's driver starts with it (a pseudo-terminal starts without): the
+    // last close of a real port lowers DTR and RTS, and the emulated lines do the same.
+    settings.c_cflag |= CLOCAL | CREAD | HUPCL;
     if (radioLine.stopBits == 2)
         settings.c_cflag |= CSTOPB;
     else

@@ -102,13 +102,17 @@ int Simulator::run()
         }
         sendDue(now);
 
-        std::array<pollfd, 2> watched{{{m_link.master(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}}};
-        const nfds_t count = m_readStdin ? 2 : 1;
+        // The lines' log is watched only with the lines emulated; a negative descriptor is
+        // skipped by ppoll().
+        std::array<pollfd, 3> watched{{{m_link.master(), POLLIN, 0},
+                                       {m_lines ? m_lines->fd() : -1, POLLIN, 0},
+                                       {m_readStdin ? STDIN_FILENO : -1, POLLIN, 0}}};
         const std::optional<Clock::time_point> wake = nextWake(now);
         timespec timeout{};
         if (wake)
             timeout = untilThen(now, *wake);
-        const int ready = ::ppoll(watched.data(), count, wake ? &timeout : nullptr, &sleepMask);
+        const int ready =
+            ::ppoll(watched.data(), watched.size(), wake ? &timeout : nullptr, &sleepMask);
         if (ready < 0 && errno != EINTR) {
             tell(std::string("ppoll: ") + std::strerror(errno));
             return 1;
@@ -117,9 +121,11 @@ int Simulator::run()
             continue;
 
         now = Clock::now();
+        if (watched[1].revents != 0)
+            followLines();
         if (watched[0].revents != 0 && hearLine(now) == Outcome::Failed)
             return 1;
-        if (m_readStdin && watched[1].revents != 0)
+        if (m_readStdin && watched[2].revents != 0)
             readStdin();
     }
     return 0;
@@ -168,13 +174,41 @@ Simulator::Outcome Simulator::hearLine(Clock::time_point now)
         return Outcome::Running;
     }
     m_output.push(std::move(input.echo), now);
+    // The display changes its lines before it writes, and the log has the change by then.
+    followLines();
+    const bool answering = mayAnswer();
     for (Exchange& exchange : input.exchanges) {
         if (m_verbose)
-            tell("heard " + heardText(m_radio.preset().dialect, exchange.command));
-        if (exchange.reply)
+            tell("heard " + heardText(m_radio.preset().dialect, exchange.command) +
+                 (answering ? "" : " with RTS low, not answering"));
+        if (exchange.reply && answering)
             m_output.push(std::move(*exchange.reply), now + m_radio.answerDelay());
     }
     return Outcome::Running;
+}
+
+void Simulator::followLines()
+{
+    if (!m_lines)
+        return;
+    for (const ModemLineWatch::Change& change : m_lines->readNew()) {
+        const modemlines::Record& record = change.record;
+        if (m_verbose)
+            tell("lines: " + modemlines::format(record));
+        if (!m_lineOptions.keysOnLines || !change.keyingChanged)
+            continue;
+        if (change.keyed)
+            std::printf("TX %lld dtr=%d rts=%d\n", static_cast<long long>(record.at),
+                        record.dtr ? 1 : 0, record.rts ? 1 : 0);
+        else
+            std::printf("RX %lld\n", static_cast<long long>(record.at));
+        std::fflush(stdout);
+    }
+}
+
+bool Simulator::mayAnswer() const
+{
+    return !m_lineOptions.needsRts || (m_lines && m_lines->history().rts());
 }
 
 void Simulator::readStdin()

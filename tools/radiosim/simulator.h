@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "modemlinewatch.h"
+#include "options.h"
 #include "pacedoutput.h"
 #include "ptylink.h"
 #include "scriptrunner.h"
@@ -11,6 +13,7 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
 
 // The I/O loop: hears commands on the pseudo-terminal when the line is set as the radio's, sends
 // the radio's replies paced at its own speed, and carries out the script as its commands fall
@@ -21,9 +24,13 @@ class Simulator
 public:
     using Clock = std::chrono::steady_clock;
 
-    Simulator(PtyLink& link, Transceiver& radio, ScriptRunner& runner, bool readStdin, bool verbose)
+    // `lines`: the emulated modem lines, when --modem-lines gave them, and `lineOptions` what the
+    // radio does with them.
+    Simulator(PtyLink& link, Transceiver& radio, ScriptRunner& runner, bool readStdin, bool verbose,
+              ModemLineWatch* lines = nullptr, ModemLineOptions lineOptions = {})
         : m_link(link), m_radio(radio), m_runner(runner), m_readStdin(readStdin),
-          m_verbose(verbose), m_output(characterTimeAt(radio.preset().line))
+          m_verbose(verbose), m_output(characterTimeAt(radio.preset().line)), m_lines(lines),
+          m_lineOptions(std::move(lineOptions))
     {}
 
     // Blocks SIGINT, SIGTERM and SIGHUP except while the loop sleeps, where they end the run.
@@ -39,6 +46,10 @@ private:
     Outcome runDueCommands(Clock::time_point now);
     Outcome hearLine(Clock::time_point now);
     void readStdin();
+    // Takes what the log of the lines gained: says when the radio keys or lets go.
+    void followLines();
+    // An RS-232 radio with hardware handshake sends nothing while the display holds RTS low.
+    bool mayAnswer() const;
     void sendDue(Clock::time_point now);
     std::optional<Clock::time_point> nextWake(Clock::time_point now) const;
 
@@ -48,4 +59,6 @@ private:
     bool m_readStdin;
     bool m_verbose;
     PacedOutput m_output;
+    ModemLineWatch* m_lines;
+    ModemLineOptions m_lineOptions;
 };
