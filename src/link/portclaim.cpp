@@ -134,7 +134,7 @@ int PortClaim::checkUnopened(const std::string& device) const
         return errno;
     if (!S_ISCHR(node.st_mode) || !DeviceUsers::isTerminal(node.st_rdev))
         return ENOTTY;
-    if (userOf(device) || lockFileHeld(m_locks, device) || flockHeld(m_proc, node))
+    if (lockFileHeld(m_locks, device) || flockHeld(m_proc, node))
         return EBUSY;
     return 0;
 }

@@ -56,11 +56,11 @@ public:
     // Whether another program holds `device`, open on `fd`: 0, or EBUSY. Asking takes the
     // advisory lock for a moment, which goes with the descriptor; nothing else is changed.
     int heldElsewhere(int fd, const std::string& device) const;
-    // Whether `device` may be taken, seen without opening it (every open raises the device's
-    // modem lines): 0; ENOTTY for no terminal; EBUSY where another program holds it by its open
-    // files (where they can be seen), a UUCP lock file, or an advisory lock in the kernel's list
-    // of locks, which shows every user's. What cannot be seen so is the exclusive flag of a
-    // program whose open files are not the user's to see.
+    // Whether `device` may be taken, as far as can be seen without opening it (every open raises
+    // the device's modem lines) besides its open files, which userOf() reads: 0; ENOTTY for no
+    // terminal; EBUSY where another program holds it by a UUCP lock file or an advisory lock in
+    // the kernel's list of locks, which shows every user's. What cannot be seen so is the
+    // exclusive flag of a program whose open files are not the user's to see.
     int checkUnopened(const std::string& device) const;
     // Takes `device`, open on `fd`, for the display: 0, or EBUSY when another program holds it,
     // and then nothing of the device was changed. From now on another program's open is watched

@@ -65,10 +65,15 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
     // Not even opened: opening raises the modem lines under the program that has it.
     if (auto user = m_claim.userOf(m_device))
         return OpenFailure{m_device, EBUSY, std::move(user)};
+    if (const int held = m_claim.checkUnopened(m_device); held != 0)
+        return failure(held);
 
     const int fd = ::open(m_device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return failure(errno);
+    // Opening raised DTR and RTS; an interface keyed by either transmits until they fall, so
+    // they fall before anything else is asked of the device.
+    lowerControlLines(fd);
 
     termios settings{};
     int error = 0;
@@ -79,8 +84,6 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
         error = claim; // held by another program, whose settings and flag are left alone
     } else {
         claimed = true;
-        // Opening raised DTR and RTS; an interface keyed by either transmits until they fall.
-        lowerControlLines(fd);
         settings = m_found;
         makeRadioSettings(settings);
         if (::tcsetattr(fd, TCSANOW, &settings) != 0 || ::tcgetattr(fd, &settings) != 0)
@@ -202,6 +205,8 @@ int PosixSerialLine::probe(const std::string& device) const
     // that has the device. Permission first, then another program's hold.
     if (::faccessat(AT_FDCWD, device.c_str(), R_OK | W_OK, AT_EACCESS) != 0)
         return errno;
+    if (m_claim.userOf(device))
+        return EBUSY;
     return m_claim.checkUnopened(device);
 }
 
