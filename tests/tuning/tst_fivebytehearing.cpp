@@ -12,9 +12,7 @@
 // manuals do not describe) never, and each block's opcode is looked up in the makers' tables.
 #include "fivebyteopcodes.h"
 #include "fivebyteset.h"
-#include "poller.h"
-#include "pollrecorder.h"
-#include "recordingline.h"
+#include "recordedsearch.h"
 
 #include <QTest>
 
@@ -199,23 +197,15 @@ struct Recording
 // 0 for a device that never answers.
 Recording record(int radioAt, Clock::duration span)
 {
-    Clock::time_point now = Clock::time_point{} + 1000h;
-    const Clock::time_point origin = now;
     const std::string answer("\x01\x40\x74\x00\x01", 5); // 14.074 MHz USB
-    RecordingLine line(now, [&](const LineSettings& settings, std::string_view text) {
+    RecordedSearch search([&](const LineSettings& settings, std::string_view text) {
         return settings.bitsPerSecond == radioAt && text == fiveByteRead ? answer : "";
     });
-    PollRecorder recorder;
-    PollClocks clocks;
-    clocks.now = [&now] { return now; };
-    Poller poller(
-        line,
-        [] {
-            return PortLook{{"/dev/device"}, {}, false, {}};
-        },
-        recorder, 100ms, clocks);
-    for (const Clock::time_point end = now + span; now < end && !poller.radio();)
-        now = std::max(now, poller.step());
+    search.runFor(span, [&search] { return static_cast<bool>(search.poller.radio()); });
+    const RecordingLine& line = search.line;
+    const Poller& poller = search.poller;
+    const Clock::time_point origin = search.origin;
+    const Clock::time_point now = search.now;
 
     Recording recording;
     const auto seconds = [origin](Clock::time_point at) { return Seconds(at - origin).count(); };

@@ -8,9 +8,7 @@
 // a radio listening at that speed would cut it, and every block's last byte looked up in the
 // opcode tables the makers publish.
 #include "fivebyteopcodes.h"
-#include "poller.h"
-#include "pollrecorder.h"
-#include "recordingline.h"
+#include "recordedsearch.h"
 
 #include <QTest>
 
@@ -102,22 +100,13 @@ void TestRadioSearchBlocks::nothingSentFormsAHarmfulBlock_data()
 void TestRadioSearchBlocks::nothingSentFormsAHarmfulBlock()
 {
     QFETCH(int, answersAt);
-    Clock::time_point now = Clock::time_point{} + 1000h;
-    RecordingLine line(now, [answersAt](const LineSettings& settings, std::string_view text) {
+    RecordedSearch search([answersAt](const LineSettings& settings, std::string_view text) {
         return settings.bitsPerSecond == answersAt && text.ends_with(';') ? "?;" : "";
     });
-    PollRecorder recorder;
-    PollClocks clocks;
-    clocks.now = [&now] { return now; };
-    Poller poller(
-        line,
-        [] {
-            return PortLook{{"/dev/device"}, {}, false, {}};
-        },
-        recorder, 100ms, clocks);
     // Two whole rounds, and the ticks at 9600 between them.
-    for (const Clock::time_point end = now + 16s; now < end;)
-        now = std::max(now, poller.step());
+    search.runFor(16s);
+    const RecordingLine& line = search.line;
+    const PollRecorder& recorder = search.recorder;
     QVERIFY2(recorder.events().contains("heard no-speed") || answersAt != 0,
              qPrintable(recorder.events().join(" | ")));
 
