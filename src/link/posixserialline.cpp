@@ -120,8 +120,10 @@ bool PosixSerialLine::configure(const LineSettings& wanted)
         return false;
     // RTS first: should the speed not take, a radio keyed by RTS must still not transmit.
     m_lineSettings.raiseRts = wanted.raiseRts;
-    if (!wanted.raiseRts)
-        lowerRts();
+    if (!wanted.raiseRts && m_rtsRaised) {
+        lowerControlLines(m_fd);
+        m_rtsRaised = false;
+    }
     if (m_vmin > 0)
         settings.c_cc[VMIN] = static_cast<cc_t>(m_vmin);
     // After what was written at the old speed has left: a command cut by the change would reach
@@ -153,16 +155,6 @@ void PosixSerialLine::drainOutput()
         }
         sleepOnDevice(0, std::min(deadline, Clock::now() + shortReplyPause));
     }
-}
-
-void PosixSerialLine::lowerRts()
-{
-    m_rtsRaised = false;
-    if (!usable())
-        return;
-    int rts = TIOCM_RTS;
-    if (::ioctl(m_fd, TIOCMBIC, &rts) != 0 && errno != ENOTTY && errno != EINVAL)
-        noteFailure(errno);
 }
 
 void PosixSerialLine::lowerControlLines(int fd)

@@ -123,7 +123,6 @@ private:
     // device error. Returns true when one of `events` was reported.
     bool sleepOnDevice(short events, Clock::time_point deadline);
     void setMinimumCharacters(int minimumCount);
-    void lowerRts();
     // Lowers DTR and RTS together, in one call.
     void lowerControlLines(int fd);
     // Waits, a little at most, until what was written has left the port.
