@@ -39,12 +39,13 @@ public:
     // Where UUCP lock files are; /var/lock leads to the same folder on Debian.
     static constexpr const char* lockFolder = "/run/lock";
     // How often the open files are looked at while the display holds a device: once a second
-    // where the device cannot be watched, and otherwise only as a safety net for an open the watch
-    // cannot see (another node of the same device), since one look reads every descriptor of
-    // every process (about 5 ms of CPU on a desktop's few hundred processes, more than the whole
-    // display costs in a second of polling).
+    // where the device cannot be watched. Where it is, the watch's news of an open sends the look,
+    // and the open files are otherwise read only as a safety net for an open the watch cannot see
+    // (a node of the same device made elsewhere, as a container's runtime makes its own), since
+    // one look reads every descriptor of every process (about 5 ms of CPU on a desktop's few
+    // hundred processes, more than the whole display costs in a second of polling).
     static constexpr std::chrono::seconds lookAgainUnwatched{1};
-    static constexpr std::chrono::seconds lookAgainWatched{10};
+    static constexpr std::chrono::seconds lookAgainWatched{60};
 
     explicit PortClaim(std::filesystem::path locks = lockFolder,
                        std::filesystem::path proc = DeviceUsers::processFolder);
