@@ -9,6 +9,7 @@
 #include "catexchanges.h"
 #include "deviceusers.h"
 #include "emulation.h"
+#include "openwatch.h"
 #include "otherprogram.h"
 #include "posixserialline.h"
 #include "pseudoterminal.h"
@@ -75,33 +76,6 @@ pid_t goneProcess()
     ::waitpid(child, nullptr, 0);
     return child;
 }
-
-// Counts the opens of a device node from the moment it is made: asking about a device must not
-// open it, since every open raises its modem lines.
-class OpenWatch
-{
-public:
-    explicit OpenWatch(const std::string& path)
-        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-          m_watch(::inotify_add_watch(m_fd, path.c_str(), IN_OPEN))
-    {}
-    ~OpenWatch() { ::close(m_fd); }
-    OpenWatch(const OpenWatch&) = delete;
-    OpenWatch& operator=(const OpenWatch&) = delete;
-    bool watching() const { return m_watch >= 0; }
-    int opens() const
-    {
-        int opens = 0;
-        alignas(inotify_event) char events[4096];
-        for (ssize_t got; (got = ::read(m_fd, events, sizeof events)) > 0;)
-            opens += static_cast<int>(got / ssize_t(sizeof(inotify_event)));
-        return opens;
-    }
-
-private:
-    int m_fd;
-    int m_watch;
-};
 
 // The other program's work when the display must leave the line alone: the line set as it
 // needs it (1200 bit/s, raw), '+' reported, then after a moment everything that waits for it
