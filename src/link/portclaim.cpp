@@ -181,14 +181,16 @@ void PortClaim::opened()
     updateCount();
 }
 
-int PortClaim::take(int fd, const std::string& device)
+int PortClaim::take(int fd, const std::string& device, std::optional<DeviceUser>& user)
 {
     m_device.clear();
     m_displacedBy.reset();
     if (m_count.watching(device)) {
         updateCount();
-        if (m_count.others() > 0)
-            return EBUSY; // opened by another program between the look and the display's open
+        if (m_count.others() > 0) {
+            user = m_counted; // opened by another program between the look and this open
+            return EBUSY;
+        }
     }
     if (const int held = heldElsewhere(fd, device); held != 0)
         return held;

@@ -76,9 +76,10 @@ public:
     // The display has opened the device looked at: that open is its own.
     void opened();
     // Takes `device`, open on `fd`, for the display: 0, or EBUSY when another program holds it
-    // (one that opened it since the look, too), and then nothing of the device was changed. From
-    // now on another program's open is watched for.
-    int take(int fd, const std::string& device);
+    // (one that opened it since the look, too), and then nothing of the device was changed; for
+    // one the count of the node's opens saw, `user` is that program, unknown where it cannot be
+    // seen. From now on another program's open is watched for.
+    int take(int fd, const std::string& device, std::optional<DeviceUser>& user);
     // Whether another program has opened the device taken since: asks the watch, and the open
     // files when they are due. Once it has, it stays so until the device is given back.
     bool lookForOthers();

@@ -67,7 +67,7 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
     bool claimed = false;
     if (::tcgetattr(fd, &m_found) != 0) {
         error = errno; // ENOTTY: not a serial device at all
-    } else if (const int claim = m_claim.take(fd, m_device); claim != 0) {
+    } else if (const int claim = m_claim.take(fd, m_device, user); claim != 0) {
         error = claim; // held by another program, whose settings and flag are left alone
     } else {
         claimed = true;
@@ -88,7 +88,7 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
             m_claim.release(fd, m_found);
         else
             m_claim.closeUntaken(fd);
-        return failure(error);
+        return OpenFailure{m_device, error, error == EBUSY ? user : std::nullopt};
     }
 
     m_fd = fd;

@@ -266,6 +266,8 @@ void TestPortClaim::openAfterTheLookIsSeen()
     QVERIFY(other && other->opened());
     QVERIFY(failure);
     QCOMPARE(failure->error, EBUSY);
+    QVERIFY(failure->user);
+    QCOMPARE(failure->user->program, std::string("rigctld"));
     QVERIFY(!ReadFrequency(line, "FA;"));
     QCOMPARE(pty.receive(20ms), std::string());
     termios after{};
