@@ -201,8 +201,12 @@ int PortClaim::take(int fd, const std::string& device, std::optional<DeviceUser>
 
 bool PortClaim::lookForOthers()
 {
-    if (m_device.empty() || m_displacedBy)
-        return m_displacedBy.has_value();
+    if (m_displacedBy)
+        return true;
+    if (m_device.empty()) {
+        updateCount(); // news of a device not taken: read, so that a wait on the watch sleeps
+        return false;
+    }
     const bool opened = m_count.update();
     const auto now = Clock::now();
     if (!opened && now < m_nextLook)
