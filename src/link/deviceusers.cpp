@@ -4,6 +4,7 @@
 
 #include "deviceusers.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -117,49 +118,85 @@ std::optional<int> masterIndex(int process, const char* fd)
     return numberOf(rest.substr(0, rest.find('\n')));
 }
 
-// How one process holds the device: as a user of it, and as its far end.
+// How one process holds the device: as a user of it, and as its far end; or whether its open
+// files are hidden (another user's, to a process without CAP_SYS_PTRACE).
 struct Hold
 {
     bool uses = false;
     bool farEnd = false;
+    bool hidden = false;
 };
+
+// The pseudo-terminal multiplexer, /dev/ptmx or a container's /dev/pts/ptmx: its descriptors are
+// masters, each of the terminal its fdinfo names.
+const dev_t ptmx = ::makedev(5, 2);
+
+// Whether a descriptor's link names what cannot be a device: a socket, a pipe or an anonymous
+// inode ("socket:[4242]", "pipe:[4242]", "anon_inode:[eventfd]"). Everything else may be one,
+// whatever its path: a bind mount of the device in a container's mount namespace, a node made
+// elsewhere with the device's number.
+bool cannotBeADevice(std::string_view link)
+{
+    return link.starts_with("socket:") || link.starts_with("pipe:") ||
+           link.starts_with("anon_inode:");
+}
+
+// The device number a descriptor leads to, if it is a character device. Asked of the kernel's
+// cached attributes alone, so that a descriptor on a network or FUSE file system whose server
+// hangs cannot hang the look.
+std::optional<dev_t> characterDeviceOf(int fds, const char* name)
+{
+    struct statx opened
+    {
+    };
+    if (::statx(fds, name, AT_STATX_DONT_SYNC, STATX_TYPE, &opened) != 0 ||
+        !S_ISCHR(opened.stx_mode))
+        return std::nullopt;
+    return ::makedev(opened.stx_rdev_major, opened.stx_rdev_minor);
+}
 
 Hold holdOf(int process, dev_t device, std::optional<int> pts)
 {
     Hold hold;
     Folder fds(process, "fd");
-    if (!fds)
-        return hold; // another user's process, or one that has just ended
+    if (!fds) {
+        // Gone meanwhile (ENOENT), or hidden.
+        hold.hidden = errno == EACCES || errno == EPERM;
+        return hold;
+    }
     char target[64];
+    bool listed = false;
     while (const char* name = fds.next()) {
         if (name[0] == '.')
             continue;
-        // Only descriptors on device nodes need a closer look; the name they were opened by is
-        // enough to pass over sockets, pipes and files.
+        listed = true;
+        // The link's text alone passes over sockets, pipes and the like, most of a desktop's
+        // descriptors, without a call on what they lead to.
         const ssize_t length = ::readlinkat(fds.fd(), name, target, sizeof target - 1);
-        if (length <= 0)
+        if (length <= 0 || cannotBeADevice(std::string_view(target, std::size_t(length))))
             continue;
-        const std::string_view path(target, static_cast<std::size_t>(length));
-        if (!path.starts_with("/dev/"))
+        const std::optional<dev_t> opened = characterDeviceOf(fds.fd(), name);
+        if (!opened)
             continue;
-        if (pts && path == "/dev/ptmx") {
+        if (pts && *opened == ptmx)
             hold.farEnd = hold.farEnd || masterIndex(process, name) == pts;
-            continue;
-        }
-        struct stat opened
-        {
-        };
-        if (::fstatat(fds.fd(), name, &opened, 0) == 0 && S_ISCHR(opened.st_mode) &&
-            opened.st_rdev == device)
+        else if (*opened == device)
             hold.uses = true;
     }
+    // Root without CAP_SYS_PTRACE may open another user's folder and finds it empty; a kernel
+    // thread's is empty too, but its program is no file (ENOENT), where the hidden one's is
+    // refused.
+    if (!listed)
+        hold.hidden = ::readlinkat(process, "exe", target, sizeof target) < 0 && errno == EACCES;
     return hold;
 }
 
 } // namespace
 
-std::optional<DeviceUser> DeviceUsers::otherUser(const std::string& device) const
+std::optional<DeviceUser> DeviceUsers::otherUser(const std::string& device, bool* seenAll) const
 {
+    if (seenAll)
+        *seenAll = true;
     struct stat node
     {
     };
@@ -178,6 +215,8 @@ std::optional<DeviceUser> DeviceUsers::otherUser(const std::string& device) cons
         if (process < 0)
             continue;
         const Hold hold = holdOf(process, node.st_rdev, pts);
+        if (hold.hidden && seenAll)
+            *seenAll = false;
         std::string program;
         if (hold.uses && !hold.farEnd) {
             program = readSmall(process, "comm");

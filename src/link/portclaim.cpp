@@ -5,10 +5,8 @@
 #include "portclaim.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -17,7 +15,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -105,16 +102,8 @@ bool flockHeld(const fs::path& proc, const struct stat& node)
 } // namespace
 
 PortClaim::PortClaim(fs::path locks, fs::path proc)
-    : m_locks(std::move(locks)), m_proc(proc), m_users(std::move(proc)),
-      m_watchFd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    : m_locks(std::move(locks)), m_proc(proc), m_users(std::move(proc))
 {}
-
-PortClaim::~PortClaim()
-{
-    giveBack();
-    if (m_watchFd >= 0)
-        ::close(m_watchFd);
-}
 
 int PortClaim::heldElsewhere(int fd, const std::string& device) const
 {
@@ -125,7 +114,15 @@ int PortClaim::heldElsewhere(int fd, const std::string& device) const
     return 0;
 }
 
-int PortClaim::checkUnopened(const std::string& device) const
+void PortClaim::updateCount() const
+{
+    // The opener is named while it is likely still there; a program gone by the time the open
+    // files are read (a modem manager's probe) is told as another program.
+    if (m_count.update())
+        m_counted = m_users.otherUser(m_lookedAt).value_or(DeviceUser{});
+}
+
+int PortClaim::checkUnopened(const std::string& device, std::optional<DeviceUser>* user) const
 {
     struct stat node
     {
@@ -134,49 +131,83 @@ int PortClaim::checkUnopened(const std::string& device) const
         return errno;
     if (!S_ISCHR(node.st_mode) || !DeviceUsers::isTerminal(node.st_rdev))
         return ENOTTY;
+    const bool counted = m_count.watching(device);
+    if (counted)
+        updateCount();
+    bool seenAll = false;
+    std::optional<DeviceUser> seen = m_users.otherUser(device, &seenAll);
+    if (!seen && counted && m_count.others() > 0) {
+        // A program the open files do not show holds the device until the count has seen it
+        // close it. Where they show every process, they are right: inotify merges two closes in
+        // a row into one, so the count may stay above none after the last has gone.
+        if (seenAll)
+            m_count.settle();
+        else
+            seen = m_counted;
+    }
+    if (seen) {
+        if (user)
+            *user = seen;
+        return EBUSY;
+    }
     if (lockFileHeld(m_locks, device) || flockHeld(m_proc, node))
         return EBUSY;
     return 0;
 }
 
-int PortClaim::take(int fd, const std::string& device)
+int PortClaim::lookBeforeOpen(const std::string& device, std::optional<DeviceUser>& user)
 {
-    giveBack();
+    // Watched first: whatever opens the device after the look is counted.
+    m_lookedAt = device;
+    m_count.watch(device);
+    const int free = checkUnopened(device, &user);
+    if (m_afterLook)
+        m_afterLook();
+    // Read once more right before the display's own open: inotify merges two opens in a row into
+    // one, and an open between the look and this one would otherwise pass for the display's.
+    if (free == 0 && m_count.watching(device)) {
+        updateCount();
+        if (m_count.others() > 0) {
+            user = m_counted;
+            return EBUSY;
+        }
+    }
+    return free;
+}
+
+void PortClaim::opened()
+{
+    m_count.ownOpen();
+    updateCount();
+}
+
+int PortClaim::take(int fd, const std::string& device, std::optional<DeviceUser>& user)
+{
+    m_device.clear();
+    m_displacedBy.reset();
+    if (m_count.watching(device)) {
+        updateCount();
+        if (m_count.others() > 0) {
+            user = m_counted; // opened by another program between the look and this open
+            return EBUSY;
+        }
+    }
     if (const int held = heldElsewhere(fd, device); held != 0)
         return held;
     m_device = device;
-    // Watched only from now on, so that the display's own open is not taken for another's. A
-    // device that cannot be watched is still looked at once a second.
-    if (m_watchFd >= 0)
-        m_watch = ::inotify_add_watch(m_watchFd, device.c_str(), IN_OPEN);
     m_nextLook = Clock::now() + lookAgain();
     return 0;
 }
 
-bool PortClaim::openedSinceAsked()
-{
-    if (m_watchFd < 0)
-        return false;
-    bool opened = false;
-    alignas(inotify_event) char events[sizeof(inotify_event) + NAME_MAX + 1];
-    for (;;) {
-        const ssize_t got = ::read(m_watchFd, events, sizeof events);
-        if (got <= 0)
-            return opened; // EAGAIN: nothing more has happened
-        for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= got;) {
-            inotify_event event{};
-            std::memcpy(&event, events + at, sizeof event);
-            opened = opened || (event.wd == m_watch && (event.mask & IN_OPEN) != 0);
-            at += ssize_t(sizeof(inotify_event) + event.len);
-        }
-    }
-}
-
 bool PortClaim::lookForOthers()
 {
-    if (m_device.empty() || m_displacedBy)
-        return m_displacedBy.has_value();
-    const bool opened = openedSinceAsked();
+    if (m_displacedBy)
+        return true;
+    if (m_device.empty()) {
+        updateCount(); // news of a device not taken: read, so that a wait on the watch sleeps
+        return false;
+    }
+    const bool opened = m_count.update();
     const auto now = Clock::now();
     if (!opened && now < m_nextLook)
         return false;
@@ -185,27 +216,30 @@ bool PortClaim::lookForOthers()
     // manager's probe) or cannot be seen (another user's process): the display steps aside, and
     // comes back once the device is free again.
     std::optional<DeviceUser> user = m_users.otherUser(m_device);
+    if (opened)
+        m_counted = user.value_or(DeviceUser{});
     if (!user && opened)
         user = DeviceUser{};
     m_displacedBy = user;
     return m_displacedBy.has_value();
 }
 
-void PortClaim::release(int fd, const termios& found)
+void PortClaim::closeUntaken(int fd)
 {
-    if (!m_displacedBy)
-        ::tcsetattr(fd, TCSANOW, &found);
-    giveBack();
     ::close(fd);
+    m_count.ownClose();
+    updateCount(); // at once, so that another's close does not merge with the display's
 }
 
-void PortClaim::giveBack()
+void PortClaim::release(int fd, const termios& found)
 {
-    if (m_watch >= 0)
-        ::inotify_rm_watch(m_watchFd, m_watch);
-    m_watch = -1;
+    // Asked once more: settings put back under a program that has just opened the device would
+    // spoil its own.
+    if (!lookForOthers())
+        ::tcsetattr(fd, TCSANOW, &found);
+    ::close(fd);
+    m_count.ownClose();
+    updateCount();
     m_device.clear();
     m_displacedBy.reset();
-    // The removed watch's last word (IN_IGNORED) and anything before it is not news of the next.
-    openedSinceAsked();
 }

@@ -46,16 +46,6 @@ PosixSerialLine::~PosixSerialLine()
     close();
 }
 
-void PosixSerialLine::interruptWaits()
-{
-    m_interrupt.interrupt();
-}
-
-void PosixSerialLine::resumeWaits()
-{
-    m_interrupt.resume();
-}
-
 std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
 {
     close();
@@ -63,10 +53,11 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
     m_answerTimes.clear(); // another device, perhaps another radio
     const auto failure = [this](int error) { return OpenFailure{m_device, error}; };
     // Not even opened: opening raises the modem lines under the program that has it.
-    if (auto user = m_claim.userOf(m_device))
+    std::optional<DeviceUser> user;
+    if (const int free = m_claim.lookBeforeOpen(m_device, user); free == EBUSY)
         return OpenFailure{m_device, EBUSY, std::move(user)};
-    if (const int held = m_claim.checkUnopened(m_device); held != 0)
-        return failure(held);
+    else if (free != 0)
+        return failure(free);
 
     const int fd = ::open(m_device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -74,13 +65,14 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
     // Opening raised DTR and RTS; an interface keyed by either transmits until they fall, so
     // they fall before anything else is asked of the device.
     lowerControlLines(fd);
+    m_claim.opened();
 
     termios settings{};
     int error = 0;
     bool claimed = false;
     if (::tcgetattr(fd, &m_found) != 0) {
         error = errno; // ENOTTY: not a serial device at all
-    } else if (const int claim = m_claim.take(fd, m_device); claim != 0) {
+    } else if (const int claim = m_claim.take(fd, m_device, user); claim != 0) {
         error = claim; // held by another program, whose settings and flag are left alone
     } else {
         claimed = true;
@@ -98,8 +90,8 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
         if (claimed)
             m_claim.release(fd, m_found);
         else
-            ::close(fd);
-        return failure(error);
+            m_claim.closeUntaken(fd);
+        return OpenFailure{m_device, error, error == EBUSY ? user : std::nullopt};
     }
 
     m_fd = fd;
@@ -116,7 +108,7 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
 bool PosixSerialLine::configure(const LineSettings& wanted)
 {
     termios settings = m_settings;
-    if (!usable() || !applyLineSettings(settings, wanted))
+    if (!stillOurs() || !applyLineSettings(settings, wanted))
         return false;
     // RTS first: should the speed not take, a radio keyed by RTS must still not transmit.
     m_lineSettings.raiseRts = wanted.raiseRts;
@@ -148,7 +140,7 @@ void PosixSerialLine::drainOutput()
     // not hold the poller, and with it the window's Exit, for ever, as tcdrain() would.
     const auto deadline = Clock::now() + writeLimit;
     int waiting = 0;
-    while (usable() && ::ioctl(m_fd, TIOCOUTQ, &waiting) == 0 && waiting > 0) {
+    while (stillOurs() && ::ioctl(m_fd, TIOCOUTQ, &waiting) == 0 && waiting > 0) {
         if (Clock::now() >= deadline) {
             ::tcflush(m_fd, TCOFLUSH);
             return;
@@ -177,7 +169,7 @@ void PosixSerialLine::close()
 {
     // RTS raised for a radio falls before the device is let go. A device another program has
     // opened meanwhile is left exactly as it is: its lines are that program's now.
-    if (m_fd >= 0 && m_rtsRaised && !m_dead && !m_claim.displacedBy())
+    if (m_fd >= 0 && m_rtsRaised && !m_dead && !m_claim.lookForOthers())
         lowerControlLines(m_fd);
     if (m_fd >= 0)
         m_claim.release(m_fd, m_found);
@@ -197,21 +189,13 @@ int PosixSerialLine::probe(const std::string& device) const
     // that has the device. Permission first, then another program's hold.
     if (::faccessat(AT_FDCWD, device.c_str(), R_OK | W_OK, AT_EACCESS) != 0)
         return errno;
-    if (m_claim.userOf(device))
-        return EBUSY;
     return m_claim.checkUnopened(device);
-}
-
-void PosixSerialLine::noteFailure(int error)
-{
-    if (meansDeviceGone(error))
-        m_dead = true;
 }
 
 void PosixSerialLine::raiseRts()
 {
     // Only configure() lowers RTS, so raising it again while raised would change nothing.
-    if (!usable() || m_rtsRaised)
+    if (m_rtsRaised || !stillOurs())
         return;
     // A pseudo-terminal or a three-wire adapter has no modem lines; that is no fault of the line.
     int rts = TIOCM_RTS;
@@ -225,7 +209,7 @@ void PosixSerialLine::discardInput()
 {
     m_received.clear();
     m_justCounted = false;
-    if (usable() && ::tcflush(m_fd, TCIFLUSH) != 0)
+    if (stillOurs() && ::tcflush(m_fd, TCIFLUSH) != 0)
         noteFailure(errno);
 }
 
@@ -239,10 +223,8 @@ void PosixSerialLine::write(std::string_view text)
     m_wanted = 0;
     m_command.assign(text);
     // Not a character more once another program has the device: the line is unusable from then.
-    if (m_fd >= 0)
-        m_claim.lookForOthers();
     const auto deadline = Clock::now() + writeLimit;
-    while (usable() && !text.empty()) {
+    while (!text.empty() && stillOurs()) {
         const ssize_t sent = ::write(m_fd, text.data(), text.size());
         if (sent > 0) {
             text.remove_prefix(static_cast<std::size_t>(sent));
@@ -273,7 +255,7 @@ void PosixSerialLine::write(std::string_view text)
 void PosixSerialLine::drain()
 {
     char chunk[256];
-    while (usable()) {
+    while (stillOurs()) {
         const ssize_t got = ::read(m_fd, chunk, sizeof chunk);
         if (got > 0) {
             m_received.append(chunk, static_cast<std::size_t>(got));
@@ -315,7 +297,7 @@ std::string PosixSerialLine::read()
 {
     if (!std::exchange(m_justCounted, false))
         drain();
-    if (!usable())
+    if (!stillOurs())
         m_received.clear();
     return std::exchange(m_received, {});
 }
@@ -335,7 +317,7 @@ long PosixSerialLine::awaitPoll(long next, long last, int minimumCount)
 
 long PosixSerialLine::nextPoll(long next, long last, int minimumCount)
 {
-    if (!usable())
+    if (!stillOurs())
         return last; // a dead line times out at once; the tick timer paces the retries
 
     const long dueNow = duePoll(Clock::now());
@@ -456,8 +438,12 @@ void PosixSerialLine::noteReplyComplete()
 
 bool PosixSerialLine::sleepOnDevice(short events, Clock::time_point deadline)
 {
-    std::array<pollfd, 2> watched{pollfd{m_fd, events, 0}, pollfd{m_interrupt.fd(), POLLIN, 0}};
+    // The wait wakes on the device node's watch as it wakes on the line: another program's open
+    // ends it at once, before anything more is read.
+    std::array<pollfd, 3> watched{pollfd{m_fd, events, 0}, pollfd{m_interrupt.fd(), POLLIN, 0},
+                                  pollfd{m_claim.watchFd(), POLLIN, 0}};
     const pollfd& device = watched[0];
+    const pollfd& watch = watched[2];
     for (;;) {
         const auto remaining = std::max(Clock::duration::zero(), deadline - Clock::now());
         const timespec timeout = toTimespec(remaining);
@@ -466,6 +452,13 @@ bool PosixSerialLine::sleepOnDevice(short events, Clock::time_point deadline)
             continue; // the remaining time is worked out afresh
         if (ready <= 0 || m_interrupt.interrupted())
             return false;
+        if ((watch.revents & POLLIN) != 0) {
+            // Another's close, or the display's own, is no reason to stop waiting.
+            if (m_claim.lookForOthers())
+                return false;
+            if ((device.revents & (events | POLLHUP | POLLERR | POLLNVAL)) == 0)
+                continue;
+        }
         if ((device.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
             m_dead = true;
             return false;
@@ -479,7 +472,7 @@ void PosixSerialLine::setMinimumCharacters(int minimumCount)
     // A non-canonical terminal with VTIME 0 reports itself readable only once VMIN characters
     // wait, so the kernel, not this thread, watches the reply grow.
     const int vmin = std::clamp(minimumCount, 1, 255);
-    if (vmin == m_vmin)
+    if (vmin == m_vmin || !stillOurs())
         return;
     termios settings = m_settings;
     settings.c_cc[VMIN] = static_cast<cc_t>(vmin);

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,8 +67,14 @@ public:
     std::string read() override;
     long awaitPoll(long next, long last, int minimumCount) override;
 
-    void interruptWaits() override;
-    void resumeWaits() override;
+    // Runs between the look whether a device is free and its open (PortClaim::setAfterLook).
+    void setAfterLook(std::function<void()> afterLook)
+    {
+        m_claim.setAfterLook(std::move(afterLook));
+    }
+
+    void interruptWaits() override { m_interrupt.interrupt(); }
+    void resumeWaits() override { m_interrupt.resume(); }
 
     bool isOpen() const override { return m_fd >= 0; }
     bool isLost() const override { return m_fd >= 0 && m_dead; }
@@ -114,6 +121,15 @@ private:
     {
         return m_fd >= 0 && !m_dead && !m_interrupt.interrupted() && !m_claim.displacedBy();
     }
+    // usable(), once the watch has been asked whether another program opened the device: every
+    // operation on the device asks, so that nothing more is done on it from then on (no flush,
+    // no settings, no read, no RTS).
+    bool stillOurs()
+    {
+        if (m_fd >= 0 && !m_dead)
+            m_claim.lookForOthers();
+        return usable();
+    }
     long duePoll(Clock::time_point when) const { return (when - m_writtenAt) / pollInterval; }
     Clock::time_point dueTime(long poll) const { return m_writtenAt + poll * pollInterval; }
     int held() const { return static_cast<int>(m_received.size()); }
@@ -137,7 +153,11 @@ private:
     // The count has found the reply whole: remember when, if this wait was measuring.
     void noteReplyComplete();
     // Marks the line dead when the error says the device has gone away.
-    void noteFailure(int error);
+    void noteFailure(int error)
+    {
+        if (meansDeviceGone(error))
+            m_dead = true;
+    }
 
     std::string m_defaultDevice;
     std::string m_device; // opened, or last tried

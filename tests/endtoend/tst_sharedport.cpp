@@ -6,8 +6,10 @@
 // no flag and reads the frequency twice a second, as programs built on the common rig-control
 // library do. The test plays the radio at the far end of a pseudo-terminal and notes when each
 // command came: the display's are those the other program never sends ("FR;", "MD;").
+#include "deviceusers.h"
 #include "dialwindow.h"
 #include "otherprogram.h"
+#include "ptracedropped.h"
 #include "rundisplay.h"
 
 #include <QElapsedTimer>
@@ -24,6 +26,7 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -181,6 +184,7 @@ class TestSharedPort : public QObject
 private slots:
     void initTestCase() { loadFaceResources(); }
     void displayStartedBesideAProgramSendsNothing();
+    void displayStepsAsideAndComesBack_data();
     void displayStepsAsideAndComesBack();
 };
 
@@ -201,28 +205,53 @@ void TestSharedPort::displayStartedBesideAProgramSendsNothing()
     QCOMPARE(radio.displayCommands(), 0);
 }
 
+void TestSharedPort::displayStepsAsideAndComesBack_data()
+{
+    QTest::addColumn<bool>("anotherUser");
+    QTest::newRow("the operator's program") << false;
+    // A rig server run as a service of its own user: the display, root without CAP_SYS_PTRACE
+    // here, cannot read its open files, and learns of it from the device node alone.
+    QTest::newRow("another user's program") << true;
+}
+
 void TestSharedPort::displayStepsAsideAndComesBack()
 {
+    QFETCH(bool, anotherUser);
     RadioEnd radio;
+    // The poller's thread, started with the display, is as blind as this one.
+    std::optional<PtraceDropped> blind;
+    if (anotherUser) {
+        blind.emplace();
+        if (!blind->dropped())
+            QSKIP("needs root, to run the other program as nobody and to drop CAP_SYS_PTRACE");
+        QCOMPARE(::chmod(radio.path().c_str(), 0666), 0); // nobody's to open
+    }
     DisplayProgram display(PortSearch::pinned(radio.path()));
     display.window.load();
     QTRY_VERIFY_WITH_TIMEOUT(radio.displayCommands() > 10, 3000);
 
     const Clock::time_point opening = Clock::now();
-    OtherProgram program(radio.path().c_str(), "wsjtx", readFrequencyTwiceASecond);
+    OtherProgram program(radio.path().c_str(), "wsjtx", readFrequencyTwiceASecond, -1, nullptr,
+                         anotherUser);
     QVERIFY(program.opened());
+    if (anotherUser && DeviceUsers().otherUser(radio.path()))
+        QSKIP("another user's open files are readable here all the same");
     const std::string said = reads(program);
-    // The display's last command reached the line within 0.2 s of the open; the program's reads
-    // after its first second are all right (the first may meet an answer to the display that was
-    // on its way).
+    qInfo("the other program's reads, right (1) or wrong (0): %s", said.c_str());
+    // The display's last command reached the line within 0.2 s of the open; every read of the
+    // program's is right but perhaps the first, which may meet an answer to a command the display
+    // wrote just before the open.
     const auto lastCommand = radio.lastDisplayCommand() - opening;
     qInfo("the display's last command came %lld ms after the other program opened the port",
           qlonglong(std::chrono::duration_cast<std::chrono::milliseconds>(lastCommand).count()));
     QVERIFY(lastCommand <= 200ms);
     QCOMPARE(said.size(), std::size_t(readsTwiceASecond));
-    QCOMPARE(said.substr(2), std::string(readsTwiceASecond - 2, '1'));
-    QTRY_VERIFY2(display.window.portSummary().contains(
-                     QStringLiteral("is in use by wsjtx; it is read again when wsjtx closes it")),
+    QCOMPARE(said.substr(1), std::string(readsTwiceASecond - 1, '1'));
+    const QString waiting = anotherUser ? QStringLiteral("is in use by another program; it is read "
+                                                         "again when that program closes it")
+                                        : QStringLiteral("is in use by wsjtx; it is read again "
+                                                         "when wsjtx closes it");
+    QTRY_VERIFY2(display.window.portSummary().contains(waiting),
                  qPrintable(display.window.portSummary()));
 
     // Once the program has closed the port, the radio is read again within a second.

@@ -3,8 +3,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 // Another program on the radio's port that takes no lock and sets no flag, as programs built on
-// the common rig-control library do: seen by its open file, named, never written to, and when it
-// opens the port under the display, noticed at the display's next command.
+// the common rig-control library do: seen by its open file, through whatever node it opened, named,
+// never written to, and when it opens the port under the display, noticed at the display's next
+// command.
 #include "catexchanges.h"
 #include "deviceusers.h"
 #include "otherprogram.h"
@@ -19,6 +20,9 @@
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -37,6 +41,22 @@ private slots:
 };
 
 namespace {
+
+// The device, and the file the other program binds it on in a mount namespace of its own.
+std::string otherDevice;
+std::string otherNode;
+
+// In the other program's process, before it opens otherNode. System calls only.
+bool bindInOwnNamespace()
+{
+    const int made = ::open(otherNode.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    if (made < 0)
+        return false;
+    ::close(made);
+    return ::unshare(CLONE_NEWNS) == 0 &&
+           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount(otherDevice.c_str(), otherNode.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
 
 // The child's work when it only opens the port for a moment, as a modem manager's probe does.
 int openForAMoment(int, int)
@@ -57,6 +77,10 @@ void TestDeviceUsers::otherUserIsFound_data()
     // A simulator or a network bridge serving a remote radio holds both sides of its
     // pseudo-terminal: it is the radio's end of the line, not a second program on it.
     QTest::newRow("the line's far end") << "far end" << false;
+    // A node outside /dev that leads to the device: the device bound into a sandbox's own mount
+    // namespace, which shows there under its own path. (A node made elsewhere with a
+    // pseudo-terminal's number cannot be opened: the kernel opens those only on their devpts.)
+    QTest::newRow("a bind mount in another mount namespace") << "bind mount" << true;
 }
 
 void TestDeviceUsers::otherUserIsFound()
@@ -70,9 +94,17 @@ void TestDeviceUsers::otherUserIsFound()
         path = folder.filePath("ttyCAT").toStdString();
         QCOMPARE(::symlink(pty.path.c_str(), path.c_str()), 0);
     }
+    OtherProgram::Setup setup = nullptr;
+    if (holder == "bind mount") {
+        otherDevice = pty.path;
+        otherNode = path = folder.filePath("radio").toStdString();
+        setup = bindInOwnNamespace;
+    }
     std::optional<OtherProgram> other;
     if (!holder.isEmpty())
-        other.emplace(path.c_str(), "wsjtx", nullptr, holder == "far end" ? pty.master : -1);
+        other.emplace(path.c_str(), "wsjtx", nullptr, holder == "far end" ? pty.master : -1, setup);
+    if (setup && !other->opened())
+        QSKIP("needs root, to make a mount namespace and bind the device in it");
     QVERIFY(!other || other->opened());
 
     const std::optional<DeviceUser> user = DeviceUsers().otherUser(pty.path);

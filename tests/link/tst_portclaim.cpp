@@ -4,11 +4,16 @@
 
 // Who has the port: the serial line on a real pseudo-terminal held by another program in each of
 // the ways programs mark a port theirs, and the display's own hold, which keeps a second display
-// out, lets the operator's programs in, and is given back as it was taken.
+// out, lets the operator's programs in, is given back as it was taken, and is let go at once, with
+// nothing more done on the device, when a program the open files may not show opens it.
 #include "catexchanges.h"
+#include "deviceusers.h"
 #include "emulation.h"
+#include "openwatch.h"
+#include "otherprogram.h"
 #include "posixserialline.h"
 #include "pseudoterminal.h"
+#include "ptracedropped.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +45,9 @@ private slots:
     void portIsHeldExclusively();
     void portHeldElsewhereIsLeftAsItWas_data();
     void portHeldElsewhereIsLeftAsItWas();
+    void openAfterTheLookIsSeen();
+    void anotherUsersProgramKeepsThePort();
+    void nothingMoreIsDoneOnceAnotherOpens();
 };
 
 namespace {
@@ -69,32 +77,55 @@ pid_t goneProcess()
     return child;
 }
 
-// Counts the opens of a device node from the moment it is made: asking about a device must not
-// open it, since every open raises its modem lines.
-class OpenWatch
+// The other program's work when the display must leave the line alone: the line set as it
+// needs it (1200 bit/s, raw), '+' reported, then after a moment everything that waits for it
+// reported. System calls only.
+int readWhatWaits(int device, int report)
 {
-public:
-    explicit OpenWatch(const std::string& path)
-        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-          m_watch(::inotify_add_watch(m_fd, path.c_str(), IN_OPEN))
-    {}
-    ~OpenWatch() { ::close(m_fd); }
-    OpenWatch(const OpenWatch&) = delete;
-    OpenWatch& operator=(const OpenWatch&) = delete;
-    bool watching() const { return m_watch >= 0; }
-    int opens() const
-    {
-        int opens = 0;
-        alignas(inotify_event) char events[4096];
-        for (ssize_t got; (got = ::read(m_fd, events, sizeof events)) > 0;)
-            opens += static_cast<int>(got / ssize_t(sizeof(inotify_event)));
-        return opens;
-    }
+    termios settings{};
+    if (::tcgetattr(device, &settings) != 0)
+        return 3;
+    ::cfmakeraw(&settings);
+    ::cfsetispeed(&settings, B1200);
+    ::cfsetospeed(&settings, B1200);
+    if (::tcsetattr(device, TCSANOW, &settings) != 0)
+        return 3;
+    [[maybe_unused]] const auto ready = ::write(report, "+", 1);
+    const timespec moment{0, 300'000'000};
+    ::nanosleep(&moment, nullptr);
+    ::fcntl(device, F_SETFL, O_NONBLOCK);
+    char waiting[64];
+    const ssize_t got = ::read(device, waiting, sizeof waiting);
+    if (got > 0) [[maybe_unused]]
+        const auto told = ::write(report, waiting, static_cast<std::size_t>(got));
+    return 0;
+}
 
-private:
-    int m_fd;
-    int m_watch;
-};
+// Waits, two seconds at most, until `wanted` characters wait on the terminal for its readers.
+bool waitForCountOnTerminal(int terminal, int wanted)
+{
+    for (int tries = 0; tries < 2000; ++tries) {
+        int waiting = 0;
+        if (::ioctl(terminal, FIONREAD, &waiting) == 0 && waiting >= wanted)
+            return true;
+        ::usleep(1000);
+    }
+    return false;
+}
+
+// What the other program has reported, up to `size` characters.
+std::string reported(OtherProgram& program, std::size_t size)
+{
+    std::string said;
+    char bytes[64];
+    while (said.size() < size) {
+        const std::size_t got = program.report(bytes, sizeof bytes, 2s);
+        if (got == 0)
+            break;
+        said.append(bytes, got);
+    }
+    return said;
+}
 
 } // namespace
 
@@ -214,6 +245,110 @@ void TestPortClaim::portHeldElsewhereIsLeftAsItWas()
     if (flagHidden)
         QSKIP("under emulation: the emulator hides the flag the display must leave as it was");
     QCOMPARE(exclusiveFlag(pty.slave), holder == "flag");
+}
+
+void TestPortClaim::openAfterTheLookIsSeen()
+{
+    // A program that opens the device in the moment between the display's look and its open (a
+    // loaded machine, a modem manager probing a new adapter) is there before the display's first
+    // command: the device is busy, and nothing of it is changed.
+    PseudoTerminal pty;
+    QVERIFY(pty.spoilSettings());
+    termios before{};
+    QCOMPARE(::tcgetattr(pty.slave, &before), 0);
+    std::optional<OtherProgram> other;
+    PosixSerialLine line(pty.path);
+    line.setAfterLook([&] {
+        if (!other)
+            other.emplace(pty.path.c_str(), "rigctld");
+    });
+    const auto failure = line.open();
+    QVERIFY(other && other->opened());
+    QVERIFY(failure);
+    QCOMPARE(failure->error, EBUSY);
+    QVERIFY(failure->user);
+    QCOMPARE(failure->user->program, std::string("rigctld"));
+    QVERIFY(!ReadFrequency(line, "FA;"));
+    QCOMPARE(pty.receive(20ms), std::string());
+    termios after{};
+    QCOMPARE(::tcgetattr(pty.slave, &after), 0);
+    QCOMPARE(std::memcmp(&before, &after, sizeof before), 0);
+
+    // Taken once that program has closed it.
+    other->end();
+    QVERIFY(!line.open());
+    line.write("FA;");
+    QCOMPARE(pty.receive(), std::string("FA;"));
+}
+
+void TestPortClaim::anotherUsersProgramKeepsThePort()
+{
+    // A rig server running as a service of its own user, opened after the display: the display
+    // cannot read its open files, but the device node tells of its open and, later, its close.
+    const PtraceDropped blind;
+    if (!blind.dropped())
+        QSKIP("needs root, to run the other program as nobody and to drop CAP_SYS_PTRACE");
+    PseudoTerminal pty;
+    QCOMPARE(::fchmod(pty.slave, 0666), 0); // nobody's to open
+    PosixSerialLine line(pty.path);
+    QVERIFY(!line.open());
+    OtherProgram other(pty.path.c_str(), "rigctld", nullptr, -1, nullptr, true);
+    QVERIFY(other.opened());
+    if (DeviceUsers().otherUser(pty.path))
+        QSKIP("another user's open files are readable here all the same");
+
+    QVERIFY(!ReadFrequency(line, "FA;"));
+    QCOMPARE(pty.receive(20ms), std::string());
+    QVERIFY(line.displacedBy());
+    QVERIFY(!line.displacedBy()->known());
+    line.close();
+
+    // Tried again as the poller does every 500 ms: busy while the program has it, though the open
+    // files show nobody, and not even opened.
+    const OpenWatch opens(pty.path);
+    for (int again = 0; again < 3; ++again) {
+        QCOMPARE(line.probe(pty.path), EBUSY);
+        const auto failure = line.open();
+        QVERIFY(failure);
+        QCOMPARE(failure->error, EBUSY);
+    }
+    QCOMPARE(opens.opens(), 0);
+    other.end();
+    QCOMPARE(line.probe(pty.path), 0);
+    QVERIFY(!line.open());
+    line.write("FA;");
+    QCOMPARE(pty.receive(), std::string("FA;"));
+}
+
+void TestPortClaim::nothingMoreIsDoneOnceAnotherOpens()
+{
+    // The radio's answer arrives after another program opened the device: it is that program's.
+    // The line reads none of it, flushes nothing, changes no setting and sends nothing, whatever
+    // it is asked, and closes without putting its own settings back.
+    PseudoTerminal pty;
+    PosixSerialLine line(pty.path);
+    QVERIFY(!line.open());
+    OtherProgram other(pty.path.c_str(), "rigctld", readWhatWaits);
+    QVERIFY(other.opened());
+    QCOMPARE(reported(other, 1), std::string("+"));
+    termios theirs{};
+    QCOMPARE(::tcgetattr(pty.slave, &theirs), 0);
+    pty.send("ID019;");
+    QVERIFY(waitForCountOnTerminal(pty.slave, 6));
+
+    QCOMPARE(line.count(), 0);
+    QCOMPARE(line.read(), std::string());
+    line.discardInput();
+    QVERIFY(!line.configure(LineSettings{.bitsPerSecond = 4800}));
+    line.raiseRts();
+    QVERIFY(!ReadFrequency(line, "FA;"));
+    line.close();
+
+    QCOMPARE(reported(other, 6), std::string("ID019;"));
+    QCOMPARE(pty.receive(20ms), std::string());
+    termios after{};
+    QCOMPARE(::tcgetattr(pty.slave, &after), 0);
+    QCOMPARE(std::memcmp(&theirs, &after, sizeof theirs), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPortClaim)

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -23,13 +24,19 @@
 //
 // The child does nothing but system calls: it was forked from a process that may run threads.
 // `body`, if given, runs in the child with the device's descriptor and a pipe to report on, and
-// its return is the child's exit code.
+// its return is the child's exit code. `setup`, if given, runs in the child before the open (a
+// mount namespace of its own, say); the open is not made when it fails. With `asNobody`, the
+// child gives up root for the user nobody before it opens the device, as a service of its own
+// user runs.
 class OtherProgram
 {
 public:
     using Body = int (*)(int device, int report);
+    using Setup = bool (*)();
+    static constexpr uid_t nobody = 65534;
 
-    OtherProgram(const char* device, const char* name, Body body = nullptr, int keep = -1)
+    OtherProgram(const char* device, const char* name, Body body = nullptr, int keep = -1,
+                 Setup setup = nullptr, bool asNobody = false)
     {
         int ready[2];
         if (::pipe2(ready, O_CLOEXEC) != 0)
@@ -41,7 +48,11 @@ public:
                 if (fd != ready[1] && fd != keep)
                     ::close(fd);
             }
-            const int fd = ::open(device, O_RDWR | O_NOCTTY);
+            const bool prepared =
+                (!setup || setup()) && (!asNobody || (::setgroups(0, nullptr) == 0 &&
+                                                      ::setresgid(nobody, nobody, nobody) == 0 &&
+                                                      ::setresuid(nobody, nobody, nobody) == 0));
+            const int fd = prepared ? ::open(device, O_RDWR | O_NOCTTY) : -1;
             const char opened = fd >= 0 ? '1' : '0';
             [[maybe_unused]] const auto told = ::write(ready[1], &opened, 1);
             if (fd < 0)
