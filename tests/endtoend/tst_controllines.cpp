@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <memory>
 
 using namespace std::chrono_literals;

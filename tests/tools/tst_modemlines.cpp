@@ -16,6 +16,7 @@
 
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <link.h>
 #include <string_view>
