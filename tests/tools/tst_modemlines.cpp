@@ -7,6 +7,7 @@
 // close as the kernel moves a serial port's, TIOCMGET shows the radio's CTS, and the log tells
 // each open, the first call after it and each change.
 #include "emulatedmodemlines.h"
+#include "posixserialline.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +107,8 @@ private slots:
     void lineStatusShowsTheRadiosClearToSend();
     void logTellsOpenFirstCallAndChanges();
     void otherDevicesAreLeftAlone();
+    void serialLineLeavesBothLow_data();
+    void serialLineLeavesBothLow();
 
 private:
     // Opens the terminal as the display does.
@@ -291,6 +294,27 @@ void TestModemLines::otherDevicesAreLeftAlone()
     QVERIFY(::ioctl(fd, TIOCMGET, &bits) != 0);
     ::close(fd);
     QVERIFY(m_lines->records().empty());
+}
+
+void TestModemLines::serialLineLeavesBothLow_data()
+{
+    QTest::addColumn<bool>("savedAtZero");
+    QTest::newRow("device found at 9600") << false;
+    // Its settings put back by the line leave the speed of 0, which raises both in the kernel.
+    QTest::newRow("device found at speed 0") << true;
+}
+
+void TestModemLines::serialLineLeavesBothLow()
+{
+    QFETCH(bool, savedAtZero);
+    if (savedAtZero)
+        QVERIFY(m_terminal->set(B0, 0, 0));
+    PosixSerialLine line(m_terminal->name().toStdString());
+    QVERIFY(!line.open());
+    const std::vector<modemlines::Record> records = m_lines->records();
+    QVERIFY(!records.empty());
+    QVERIFY(!records.back().dtr);
+    QVERIFY(!records.back().rts);
 }
 
 QTEST_GUILESS_MAIN(TestModemLines)
