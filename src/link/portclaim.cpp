@@ -86,7 +86,7 @@ bool flockHeld(const fs::path& proc, const struct stat& node)
         std::istringstream fields(line);
         std::string number, kind, mode, access, file;
         long pid = 0;
-        if (!(fields >> number >> kind) || kind == "->" || kind != "FLOCK")
+        if (!(fields >> number >> kind) || kind != "FLOCK")
             continue;
         if (!(fields >> mode >> access >> pid >> file))
             continue;
