@@ -157,10 +157,10 @@ void PosixSerialLine::lowerControlLines(int fd)
         noteFailure(errno);
 }
 
-std::optional<bool> PosixSerialLine::clearToSend() const
+std::optional<bool> PosixSerialLine::clearToSend()
 {
     int lines = 0;
-    if (m_fd < 0 || m_claim.displacedBy() || ::ioctl(m_fd, TIOCMGET, &lines) != 0)
+    if (!stillOurs() || ::ioctl(m_fd, TIOCMGET, &lines) != 0)
         return std::nullopt;
     return (lines & TIOCM_CTS) != 0;
 }

@@ -60,7 +60,7 @@ public:
     bool configure(const LineSettings& settings) override;
     LineSettings settings() const override { return m_lineSettings; }
     void raiseRts() override;
-    std::optional<bool> clearToSend() const override;
+    std::optional<bool> clearToSend() override;
     void discardInput() override;
     void write(std::string_view text) override;
     int count() override;

@@ -108,7 +108,7 @@ public:
     // Whether the device asserts CTS: its own handshake output, with which a radio that sends
     // only while RTS is raised shows itself (rtsevidence.h). Empty where the line has no modem
     // lines to ask.
-    virtual std::optional<bool> clearToSend() const { return std::nullopt; }
+    virtual std::optional<bool> clearToSend() { return std::nullopt; }
     // Drops every character waiting in the receive buffer.
     virtual void discardInput() = 0;
     // Sends every character of the text, adding nothing.

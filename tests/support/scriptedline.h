@@ -112,7 +112,7 @@ public:
     }
     // What the device shows on CTS; nothing, as a line without modem lines, unless set.
     void showClearToSend(std::optional<bool> asserted) { m_clearToSend = asserted; }
-    std::optional<bool> clearToSend() const override { return m_clearToSend; }
+    std::optional<bool> clearToSend() override { return m_clearToSend; }
     void discardInput() override
     {
         deliverLate();

@@ -87,7 +87,7 @@ public:
     LineSettings settings() const override { return m_settings; }
     void raiseRts() override { m_rts = true; }
     // A radio with hardware handshake drives CTS; nothing else here does.
-    std::optional<bool> clearToSend() const override
+    std::optional<bool> clearToSend() override
     {
         const auto& radio = devices.at(m_device).radio;
         return radio && radio->needsRts;
