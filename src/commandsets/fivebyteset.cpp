@@ -18,7 +18,7 @@ constexpr double hertzPerMegahertz = 1e6;
 
 // The maker documents no read of the VFO: the readout shows the display's own word for it, as
 // for a single-receiver Icom radio.
-constexpr ReceiveVfo fiveByteVfo{"VFO", "the read"};
+const ReceiveVfo fiveByteVfo{"VFO", "the read"};
 
 const FiveByteMode* modeOf(std::uint8_t code)
 {

@@ -20,8 +20,8 @@ constexpr std::string_view modeMethod = "rig.get_mode";
 constexpr std::string_view modelMethod = "rig.get_xcvr";
 constexpr std::size_t frequencyDigits = 11;
 
-constexpr ReceiveVfo vfoA{"VFO A", frequencyMethod};
-constexpr ReceiveVfo vfoB{"VFO B", frequencyMethod};
+const ReceiveVfo vfoA{"VFO A", frequencyMethod};
+const ReceiveVfo vfoB{"VFO B", frequencyMethod};
 
 bool isDigit(char c)
 {

@@ -32,22 +32,22 @@ constexpr Question modelQuestion{"+\\dump_caps\n", "dump_caps", "Model name", "\
 struct VfoName
 {
     std::string_view server;
-    ReceiveVfo vfo;
+    std::string_view vfoText;
 };
 constexpr std::string_view vfoCommand = "f";
 constexpr std::array<VfoName, 9> vfoNames{{
-    {"VFOA", {"VFO A", vfoCommand}},
-    {"VFOB", {"VFO B", vfoCommand}},
-    {"VFOC", {"VFO C", vfoCommand}},
-    {"Main", {"MAIN", vfoCommand}},
-    {"MainA", {"MAIN A", vfoCommand}},
-    {"MainB", {"MAIN B", vfoCommand}},
-    {"Sub", {"SUB", vfoCommand}},
-    {"SubA", {"SUB A", vfoCommand}},
-    {"SubB", {"SUB B", vfoCommand}},
+    {"VFOA", "VFO A"},
+    {"VFOB", "VFO B"},
+    {"VFOC", "VFO C"},
+    {"Main", "MAIN"},
+    {"MainA", "MAIN A"},
+    {"MainB", "MAIN B"},
+    {"Sub", "SUB"},
+    {"SubA", "SUB A"},
+    {"SubB", "SUB B"},
 }};
 // What a radio whose server has no VFO read is shown on: the VFO "f" reads.
-constexpr ReceiveVfo currentVfo{"VFO", vfoCommand};
+constexpr std::string_view currentVfoText = "VFO";
 
 bool isDigit(char c)
 {
@@ -143,7 +143,7 @@ std::optional<ReceiveVfo> rigctldVfo(std::string_view name)
     const auto found = std::ranges::find(vfoNames, name, &VfoName::server);
     if (found == vfoNames.end())
         return std::nullopt;
-    return found->vfo;
+    return ReceiveVfo{found->vfoText, vfoCommand};
 }
 
 std::optional<std::string> RigctldSet::ask(SerialLine& line, std::string_view question,
@@ -172,13 +172,13 @@ TickAnswers RigctldSet::tick(SerialLine& line, const TickListener& answered)
         if (name) {
             m_vfoAnswered = true;
             vfoRead = true;
-            answers.vfo = rigctldVfo(*name).value_or(currentVfo);
+            answers.vfo = rigctldVfo(*name).value_or(ReceiveVfo{currentVfoText, vfoCommand});
         } else if (!answers.refused || m_vfoAnswered) {
             return answers; // silent, or a radio that answered it before and is away now
         }
     }
     if (!vfoRead) {
-        answers.vfo = currentVfo;
+        answers.vfo = ReceiveVfo{currentVfoText, vfoCommand};
         answers.refused = false;
     }
     const bool vfoJustRefused = !vfoRead && !m_noVfo;

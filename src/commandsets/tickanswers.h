@@ -5,23 +5,35 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
-// What the radio's answers mean to the display, whichever command set it speaks. The texts are
-// constants of the sets' tables, so answers can be handed to another thread as they are.
+// What the radio's answers mean to the display, whichever command set it speaks. The answers are
+// handed from the poller's thread to the window's, so they own their texts: every one is short
+// enough to live inside its string, and none costs an allocation.
 
 struct ReceiveVfo
 {
-    std::string_view vfoText;          // "VFO A", "VFO B", or what the set's radios call it
-    std::string_view frequencyCommand; // the frequency read that goes with it: "FA;" or "FB;"
+    ReceiveVfo() = default;
+    ReceiveVfo(std::string_view vfo, std::string_view command)
+        : vfoText(vfo), frequencyCommand(command)
+    {}
+
+    std::string vfoText;          // "VFO A", "VFO B", or what the set's radios call it
+    std::string frequencyCommand; // the frequency read that goes with it: "FA;" or "FB;"
 
     bool operator==(const ReceiveVfo&) const = default;
 };
 
 struct ModeReading
 {
-    std::string_view modeText;
-    std::string_view modeClass; // "CW", "not cw", or empty for a mode no table knows
+    ModeReading() = default;
+    ModeReading(std::string_view text, std::string_view textClass)
+        : modeText(text), modeClass(textClass)
+    {}
+
+    std::string modeText;
+    std::string modeClass; // "CW", "not cw", or empty for a mode no table knows
 
     bool operator==(const ModeReading&) const = default;
 };
@@ -40,7 +52,7 @@ struct TickAnswers
     // What the radio gives that the display cannot show, named for the operator ("the data
     // mode", "the mode"): a read it never answers and that was given up, or a value no table
     // knows. Empty when everything answered was shown.
-    std::string_view unreadable;
+    std::string unreadable{};
 
     bool operator==(const TickAnswers&) const = default;
 };

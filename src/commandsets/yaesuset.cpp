@@ -16,8 +16,8 @@ constexpr ReplyShape modeShape{"MD0", 5, 5, true};
 constexpr std::size_t letterCount = 2; // "FA", "VS": where a value starts
 constexpr std::size_t modeCodeAt = 3;  // after "MD0"
 
-constexpr ReceiveVfo vfoA{"VFO A", "FA;"};
-constexpr ReceiveVfo vfoB{"VFO B", "FB;"};
+const ReceiveVfo vfoA{"VFO A", "FA;"};
+const ReceiveVfo vfoB{"VFO B", "FB;"};
 
 std::optional<ReceiveVfo> readVfo(SerialLine& line, bool* refused)
 {

@@ -31,7 +31,7 @@ struct RadioHearing
     State state = State::Waiting;
     // With NotAnswering and Refusing; with Answering, what the radio gives that the display cannot
     // show ("the data mode"), if anything.
-    std::string_view command;
+    std::string command;
     WallClock::time_point silentSince{}; // with Silent and NoSpeed: the last answer, or the opening
     // More than one serial device is present and none was named for the radio: the silent
     // device may not be the radio at all.
@@ -78,7 +78,7 @@ private:
     Clock::time_point m_lastWhole{}; // the last whole tick, or the port's opening
     // The command last refused since the last whole tick, and when: a radio that answers "?;"
     // to it now and then, and nothing in between, still does not understand it.
-    std::string_view m_refusedCommand;
+    std::string m_refusedCommand;
     Clock::time_point m_refusedAt{};
     WallClock::time_point m_lastHeardWall{};
     bool m_noSpeed = false; // a whole search heard nothing since the last answer
