@@ -92,6 +92,23 @@ public:
         return then != Then::Probe || m_givenUp || m_silences + 1 >= silencesToGiveUp;
     }
 
+    // The whole tick of a set with this read: the VFO asked until it is given up, `assumed` shown
+    // where the radio does not answer it, then the rest as finishTick runs it. `readVfo` takes
+    // the refusal flag; `readFrequency` the VFO's frequency command and the refusal flag.
+    template <typename ReadVfo, typename ReadFrequency, typename ReadMode>
+    TickAnswers tick(const TickListener& answered, const ReceiveVfo& assumed, ReadVfo readVfo,
+                     ReadFrequency readFrequency, ReadMode readMode);
+    // The command of the exchange that ended such a tick unanswered.
+    std::string_view unansweredCommand(const TickAnswers& answers, std::string_view vfoCommand,
+                                       std::string_view modeCommand) const
+    {
+        if (!answers.vfo)
+            return m_givenUp ? std::string_view("FA;") : vfoCommand;
+        if (!answers.frequency)
+            return answers.vfo->frequencyCommand;
+        return modeCommand;
+    }
+
 private:
     static constexpr int silencesToGiveUp = 2;
     bool m_answered = false; // the radio has answered the VFO read at least once
@@ -99,6 +116,34 @@ private:
     // Ticks in a row with the VFO read unanswered and the frequency read answered.
     int m_silences = 0;
 };
+
+template <typename ReadVfo, typename ReadFrequency, typename ReadMode>
+TickAnswers OptionalVfoRead::tick(const TickListener& answered, const ReceiveVfo& assumed,
+                                  ReadVfo readVfo, ReadFrequency readFrequency, ReadMode readMode)
+{
+    TickAnswers answers;
+    Then then = Then::Assume;
+    if (!m_givenUp) {
+        answers.vfo = readVfo(&answers.refused);
+        then = afterVfo(answers.vfo.has_value(), answers.refused);
+        if (then == Then::End)
+            return answers;
+    }
+    // A radio without the VFO read: its working VFO is the assumed one. Its refusal ends
+    // nothing.
+    const bool vfoAssumed = !answers.vfo;
+    if (vfoAssumed) {
+        answers.vfo = assumed;
+        answers.refused = false;
+    }
+    const std::string frequencyCommand = answers.vfo->frequencyCommand;
+    answers = finishTick(
+        answers, !vfoAssumed, showsFrequency(then) ? answered : TickListener{},
+        [&](bool* refused) { return readFrequency(frequencyCommand, refused); }, readMode);
+    if (vfoAssumed && !afterFrequency(then, answers.frequency.has_value()))
+        return TickAnswers{};
+    return answers;
+}
 
 // The command sets radios are found speaking.
 enum class CatSet {

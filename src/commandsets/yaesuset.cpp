@@ -60,39 +60,19 @@ ModeReading YaesuSet::modeOf(char code) const
 
 TickAnswers YaesuSet::tick(SerialLine& line, const TickListener& answered)
 {
-    TickAnswers answers;
-    OptionalVfoRead::Then then = OptionalVfoRead::Then::Assume;
-    if (!m_vfoRead.givenUp()) {
-        answers.vfo = readVfo(line, &answers.refused);
-        then = m_vfoRead.afterVfo(answers.vfo.has_value(), answers.refused);
-        if (then == OptionalVfoRead::Then::End)
-            return answers;
-    }
-    // A radio without "VS;": its working VFO is the one "FA;" reads. Its refusal ends nothing.
-    const bool vfoAssumed = !answers.vfo;
-    if (vfoAssumed) {
-        answers.vfo = vfoA;
-        answers.refused = false;
-    }
-    const std::string_view frequencyCommand = answers.vfo->frequencyCommand;
-    answers = finishTick(
-        answers, !vfoAssumed, m_vfoRead.showsFrequency(then) ? answered : TickListener{},
-        [&](bool* refused) { return readFrequency(line, frequencyCommand, refused); },
+    return m_vfoRead.tick(
+        answered, vfoA, [&](bool* refused) { return readVfo(line, refused); },
+        [&](std::string_view command, bool* refused) {
+            return readFrequency(line, command, refused);
+        },
         [&](bool* refused) -> std::optional<ModeReading> {
             if (const auto reply = AsciiExchange(line, modeCommand, modeShape, refused))
                 return modeOf((*reply)[modeCodeAt]);
             return std::nullopt;
         });
-    if (vfoAssumed && !m_vfoRead.afterFrequency(then, answers.frequency.has_value()))
-        return TickAnswers{};
-    return answers;
 }
 
 std::string_view YaesuSet::unansweredCommand(const TickAnswers& answers) const
 {
-    if (!answers.vfo)
-        return m_vfoRead.givenUp() ? std::string_view("FA;") : vfoCommand;
-    if (!answers.frequency)
-        return answers.vfo->frequencyCommand;
-    return modeCommand;
+    return m_vfoRead.unansweredCommand(answers, vfoCommand, modeCommand);
 }
