@@ -176,13 +176,13 @@ std::optional<ReceiveVfo> CivSet::readVfo(SerialLine& line, bool* refused, bool*
         // radio's, while after a bare OK the tick goes on to the frequency.
         const bool refusal = reply.outcome == Outcome::Refused;
         if (refusal || reply.data.empty()) {
-            m_readsBand = ++m_bandRefusals < refusalsToGiveUp;
+            m_readsBand = !m_bandRefusals.missed();
             if (refusal && m_readsBand) {
                 *refused = true;
                 return std::nullopt;
             }
         } else {
-            m_bandRefusals = 0;
+            m_bandRefusals.reset();
             m_bandRead.afterVfo(true, false);
             *refused = false;
             const auto selected = static_cast<std::uint8_t>(reply.data[0]);
@@ -232,16 +232,16 @@ std::optional<bool> CivSet::dataModeOn(SerialLine& line, bool modeChanged, bool*
     if (reply.outcome == Outcome::TimedOut) {
         // Frequency and mode were answered just now: a radio that never answers this read has
         // none it will answer. After a few ticks the mode "04" gives is shown without it.
-        if (++m_dataModeSilences < civDataModeSilencesToGiveUp)
+        if (!m_dataModeSilences.missed())
             return std::nullopt;
         m_hasDataMode = false;
         m_dataModeUnanswered = true;
         return false;
     }
-    m_dataModeSilences = 0;
+    m_dataModeSilences.reset();
     // NG, or a bare OK: no value, as from a radio without the read.
     if (reply.outcome == Outcome::Refused || reply.data.empty()) {
-        if (++m_dataModeRefusals < refusalsToGiveUp) {
+        if (!m_dataModeRefusals.missed()) {
             // One NG may be another controller's, or a busy radio's: asked again next tick.
             *refused = true;
             return std::nullopt;
@@ -250,7 +250,7 @@ std::optional<bool> CivSet::dataModeOn(SerialLine& line, bool modeChanged, bool*
         m_hasDataMode = false;
         return false;
     }
-    m_dataModeRefusals = 0;
+    m_dataModeRefusals.reset();
     const auto data = static_cast<std::uint8_t>(reply.data[0]);
     m_dataMode = data >= firstDataMode && data <= lastDataMode;
     m_ticksSinceDataRead = 0;

@@ -60,9 +60,9 @@ inline constexpr std::array<CivMode, 13> civModeTable{{
 // The data mode is read again at least this often, counted in ticks that read the mode: the
 // "04" answer does not change when the operator switches it, so this is how soon it shows.
 inline constexpr int civDataModeTicks = 10;
-// A data mode read left unanswered in this many ticks in a row, each of which had frequency and
-// mode answered, is given up: the mode "04" gives is shown from then on, and the operator told.
-inline constexpr int civDataModeSilencesToGiveUp = 2;
+// A data mode read left unanswered in readMissesToGiveUp ticks in a row, each of which had
+// frequency and mode answered, is given up: the mode "04" gives is shown from then on, and the
+// operator told.
 inline constexpr std::string_view civDataModeName = "the data mode";
 
 // How one CI-V exchange ended.
@@ -118,10 +118,9 @@ private:
     std::optional<bool> m_dataMode;    // as last read; empty until read, or after a read timed out
     std::string m_lastModeAnswer;      // the data of the last "04" answer
     int m_ticksSinceDataRead = 0;
-    // A read the radio refuses (NG), or answers with a bare OK, this many times in a row is one it
-    // does not have: not asked again.
-    static constexpr int refusalsToGiveUp = 2;
-    int m_bandRefusals = 0;
-    int m_dataModeRefusals = 0;
-    int m_dataModeSilences = 0;
+    // A read the radio refuses (NG), or answers with a bare OK, readMissesToGiveUp times in a row
+    // is one it does not have: not asked again.
+    GiveUpAfterMisses m_bandRefusals;
+    GiveUpAfterMisses m_dataModeRefusals;
+    GiveUpAfterMisses m_dataModeSilences;
 };

@@ -16,7 +16,7 @@ OptionalVfoRead::Then OptionalVfoRead::afterVfo(bool answered, bool refused)
 {
     if (answered) {
         m_answered = true;
-        m_silences = 0;
+        m_silences.reset();
         return Then::Read;
     }
     if (m_answered)
@@ -32,8 +32,11 @@ bool OptionalVfoRead::afterFrequency(Then then, bool frequencyAnswered)
     }
     if (then != Then::Probe)
         return true;
-    m_silences = frequencyAnswered ? m_silences + 1 : 0;
-    m_givenUp = m_givenUp || m_silences >= silencesToGiveUp;
+    // Only a tick whose frequency answered shows the radio lacks the read, not that it is silent.
+    if (!frequencyAnswered)
+        m_silences.reset();
+    else if (m_silences.missed())
+        m_givenUp = true;
     return m_givenUp;
 }
 

@@ -61,6 +61,26 @@ TickAnswers finishTick(TickAnswers answers, bool vfoRead, const TickListener& an
     return answers;
 }
 
+// An optional read, one a radio may lack, is given up once it goes without a value this many
+// times in a row: one miss may be a busy radio's or another controller's, two are a radio
+// without it. Every optional read of every set counts its misses with GiveUpAfterMisses.
+inline constexpr int readMissesToGiveUp = 2;
+
+// The misses in a row of one optional read, and whether they give it up.
+class GiveUpAfterMisses
+{
+public:
+    // The read went without a value: true once it is to be given up.
+    bool missed() { return ++m_misses >= readMissesToGiveUp; }
+    // The read gave a value, or the radio said nothing at all: the count starts again.
+    void reset() { m_misses = 0; }
+    // Whether one more miss gives the read up.
+    bool nextGivesUp() const { return m_misses + 1 >= readMissesToGiveUp; }
+
+private:
+    int m_misses = 0;
+};
+
 // The VFO read of a radio found by its answers, which may copy a set without that read (the QMX
 // and the (tr)uSDX have no "FR;", the FT-891 and FT-991A no "VS;"). It is given up, and "FA;"
 // read as VFO A, once the frequency read answers right after the radio refused it, or after it
@@ -89,7 +109,7 @@ public:
     // before it is read: the tick's listener hears the frequency exactly when the tick shows it.
     bool showsFrequency(Then then) const
     {
-        return then != Then::Probe || m_givenUp || m_silences + 1 >= silencesToGiveUp;
+        return then != Then::Probe || m_givenUp || m_silences.nextGivesUp();
     }
 
     // The whole tick of a set with this read: the VFO asked until it is given up, `assumed` shown
@@ -110,11 +130,10 @@ public:
     }
 
 private:
-    static constexpr int silencesToGiveUp = 2;
     bool m_answered = false; // the radio has answered the VFO read at least once
     bool m_givenUp = false;
     // Ticks in a row with the VFO read unanswered and the frequency read answered.
-    int m_silences = 0;
+    GiveUpAfterMisses m_silences;
 };
 
 template <typename ReadVfo, typename ReadFrequency, typename ReadMode>

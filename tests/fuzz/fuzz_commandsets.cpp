@@ -288,7 +288,7 @@ private:
         const bool dataAnswered = anyFrame(exchanges, m_dataMode, [this](const SeenFrame& frame) {
             return frame.answers(m_address, 0x1A, 0x06) && frame.data.size() > 1;
         });
-        if (dataAsked && !dataAnswered && ++m_dataUnanswered >= civDataModeSilencesToGiveUp)
+        if (dataAsked && !dataAnswered && ++m_dataUnanswered >= readMissesToGiveUp)
             m_dataOff = true;
         anyFrame(exchanges, m_dataMode, [this](const SeenFrame& frame) {
             if (frame.answers(m_address, 0x1A, 0x06) && frame.data.size() > 1) {
