@@ -7,6 +7,7 @@
 #include "dialwindow.h"
 #include "facedata.h"
 #include "facepainter.h"
+#include "bandplannotes.h"
 #include "facepanel.h"
 #include "radioscript.h"
 #include "rundisplay.h"
@@ -17,14 +18,17 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <QDateTime>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <functional>
 
 class TestDialWindow : public QObject
 {
@@ -45,7 +49,82 @@ private slots:
     void radioIsToldAtAGlance();
     void silentRadioGreysAfterTenTicksUntilItAnswers();
     void resizingMovesNothing();
+    void nothingIsShownThatNoRadioSaid();
+    void aWindowOpensOnlyWhereTheOperatorMustAct_data();
+    void aWindowOpensOnlyWhereTheOperatorMustAct();
 };
+
+namespace {
+
+using Event = std::function<void(ScriptedWindow&)>;
+
+// The radio answering on /dev/fake, then `event`.
+Event afterAnswers(Event event)
+{
+    return [event](ScriptedWindow& scripted) {
+        tuneTo(scripted, 14070000);
+        event(scripted);
+    };
+}
+
+// The same with a window open for an earlier state: a silent device among several.
+Event withAWindowOpen(Event event)
+{
+    return [event](ScriptedWindow& scripted) {
+        tuneTo(scripted, 14070000);
+        scripted.polling.listener().radioHeard(
+            {RadioHearing::State::Silent, {}, RadioHearing::WallClock::now(), true, {}, 0});
+        QTRY_VERIFY(scripted.window.findChild<QMessageBox*>() &&
+                    scripted.window.findChild<QMessageBox*>()->isVisible());
+        event(scripted);
+    };
+}
+
+void switchedOff(ScriptedWindow& scripted)
+{
+    scripted.line.loseAfterCommand(scripted.line.written() + 1);
+    scripted.line.failOpenWith(ENOENT);
+    scripted.tick();
+}
+
+// Another program opens the radio's device: the line is given up and found held by it.
+void openedByAnotherProgram(ScriptedWindow& scripted)
+{
+    scripted.line.loseAfterCommand(scripted.line.written() + 1);
+    scripted.line.failOpenWith(EBUSY);
+    scripted.tick();
+    scripted.tick();
+    // The scripted line cannot see who holds the device; the poller tells it as the serial
+    // line would have named it.
+    scripted.polling.listener().portFailed(OpenFailure{"/dev/fake", EBUSY, DeviceUser{"wsjtx", 4242}});
+}
+
+// The rig server that was port 1 stops, and the serial port is polled in its place.
+void serverStopped(ScriptedWindow& scripted)
+{
+    PollListener& poller = scripted.polling.listener();
+    const std::string server = "rigctld at localhost:4532";
+    poller.portOpened(server, {});
+    poller.radioHeard({RadioHearing::State::Answering, {}, {}, false, {}, 0});
+    QTRY_COMPARE(scripted.window.findChild<QLineEdit*>("StatusLine")->text(),
+                 QStringLiteral("radio answering · rigctld at localhost:4532"));
+    poller.portLost(server, false);
+    poller.portOpened("/dev/fake", {});
+    poller.radioHeard({RadioHearing::State::Searching, {}, {}, false, {}, 0});
+}
+
+// Whether a message window is on the screen, whichever widget it belongs to.
+bool messageWindowShown()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return qobject_cast<const QMessageBox*>(window) && window->isVisible();
+    });
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Event)
 
 void TestDialWindow::windowProperties()
 {
@@ -57,10 +136,9 @@ void TestDialWindow::windowProperties()
     QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!(window.windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!window.face().pollTimer().enabled());
-    // Before Load the readouts show what the face was built with.
-    QCOMPARE(window.findChild<QLineEdit*>("Text1")->text(), QStringLiteral("10.14000"));
-    QCOMPARE(window.findChild<QLineEdit*>("Text2")->text(), QStringLiteral("Text2"));
-    QCOMPARE(window.findChild<QLineEdit*>("Text3")->text(), QStringLiteral("Text3"));
+    // Not even before Load do the readouts show what the face was built with.
+    for (const char* readout : {"Text1", "Text2", "Text3"})
+        QVERIFY2(window.findChild<QLineEdit*>(readout)->text().isEmpty(), readout);
 }
 
 void TestDialWindow::loadStartsPollingThatOpensBeforeFirstTick()
@@ -280,36 +358,32 @@ void TestDialWindow::lostPortIsToldUntilItIsBack()
     window.load();
     window.show();
     tuneTo(scripted, 14070000);
-    QTRY_COMPARE(window.findChild<QLineEdit*>("Text1")->text(), QStringLiteral("14.07000"));
-    QVERIFY(!window.findChild<QMessageBox*>());
+    QTRY_COMPARE(window.findChild<QLineEdit*>("Text1")->text(),
+                 QStringLiteral("14.07000"));
+    const auto* status = window.findChild<QLineEdit*>("StatusLine");
 
-    // The radio is switched off with its USB port during the next tick.
+    // The radio is switched off with its USB port during the next tick: the status line's
+    // tooltip says what became of it...
     line.loseAfterCommand(line.written() + 1);
+    line.failOpenWith(ENOENT);
     scripted.tick();
-    QPointer<QMessageBox> box;
-    QTRY_VERIFY((box = window.findChild<QMessageBox*>()) != nullptr && box->isVisible());
-    QVERIFY2(box->text().contains(QStringLiteral("/dev/fake was lost")), qPrintable(box->text()));
-    // ...and that it is the radio's device that is waited for, not whatever takes its name.
-    QVERIFY2(box->text().contains(QStringLiteral("waits for the radio's own device")),
-             qPrintable(box->text()));
-    QVERIFY2(box->text().contains(QStringLiteral("not even one that now takes this name")),
-             qPrintable(box->text()));
+    QTRY_COMPARE(status->text(), QStringLiteral("fake lost; waiting for it to come back"));
+    for (const char* told : {"/dev/fake was lost", "waits for the radio's own device",
+                             "not even one that now takes this name"})
+        QVERIFY2(status->toolTip().contains(QLatin1String(told)), qPrintable(status->toolTip()));
+    QCOMPARE(status->accessibleDescription(), status->toolTip());
     QCOMPARE(window.portSummary(),
              QStringLiteral("Port 1: /dev/fake, lost; waiting for it to come back"));
     // What the radio said last stays on show.
     QCOMPARE(window.findChild<QLineEdit*>("Text1")->text(), QStringLiteral("14.07000"));
 
-    // While the port stays away the message keeps saying it was lost...
-    line.failOpenWith(ENOENT);
-    scripted.tick();
-    QCoreApplication::processEvents();
-    QVERIFY2(box->text().contains(QStringLiteral("was lost")), qPrintable(box->text()));
-    // ...a new reason is told...
+    // A reason the operator must act on opens a window, which still says that the radio's
+    // device alone is tried...
     line.failOpenWith(EACCES);
     scripted.tick();
-    QCoreApplication::processEvents();
+    QPointer<QMessageBox> box;
+    QTRY_VERIFY((box = window.findChild<QMessageBox*>()) != nullptr && box->isVisible());
     QVERIFY2(box->text().contains(QStringLiteral("dialout")), qPrintable(box->text()));
-    // ...and still that the radio's device alone is tried...
     QVERIFY2(box->text().contains(QStringLiteral("opens no other device")),
              qPrintable(box->text()));
     QVERIFY2(!box->text().contains(QStringLiteral("keeps looking")), qPrintable(box->text()));
@@ -321,9 +395,8 @@ void TestDialWindow::lostPortIsToldUntilItIsBack()
 
     // The operator's name for the radio is waited for as a name.
     scripted.polling.listener().portLost("/dev/ttyCAT", true);
-    QTRY_VERIFY((box = window.findChild<QMessageBox*>()) != nullptr && box->isVisible());
-    QVERIFY2(box->text().contains(QStringLiteral("waits for /dev/ttyCAT alone")),
-             qPrintable(box->text()));
+    QTRY_VERIFY2(status->toolTip().contains(QStringLiteral("waits for /dev/ttyCAT alone")),
+                 qPrintable(status->toolTip()));
 }
 
 void TestDialWindow::radioIsToldAtAGlance()
@@ -462,6 +535,122 @@ void TestDialWindow::resizingMovesNothing()
     window.showMaximized();
     QCoreApplication::processEvents();
     QCOMPARE(window.panel().geometry(), panel);
+}
+
+// Before a radio has answered, nothing the face was designed with is shown as if a radio had said
+// it: no readout text, no marker, no lit note, and nowhere a name from the face's design.
+void TestDialWindow::nothingIsShownThatNoRadioSaid()
+{
+    LoadedWindow scripted;
+    DialWindow& window = scripted.window;
+    window.show();
+    const QStringList readouts{"Text1", "Text2", "Text3"};
+    for (const QString& readout : readouts)
+        QVERIFY2(window.findChild<QLineEdit*>(readout)->text().isEmpty(), qPrintable(readout));
+    QVERIFY(!window.face().marker().visible());
+    for (const BandPlanNote& note : bandPlanNotes)
+        QVERIFY2(!window.face().find<Label>(note.element).visible(), note.element.data());
+    // Where the face's design put the marker, on 30 m at 10.140 MHz, and where 14.070 puts it.
+    QVERIFY(pixelAt(scripted.renderPanel(), 1200, 2400) != painted::red);
+    QVERIFY(pixelAt(scripted.renderPanel(), 1760 - 8, 2850) != painted::red);
+    const QRegularExpression designed(QStringLiteral("(Text|Command|Label|Line|Shape)\\d"));
+    QWidgetList widgets = window.findChildren<QWidget*>();
+    widgets << &window;
+    for (const QWidget* widget : std::as_const(widgets)) {
+        const auto* edit = qobject_cast<const QLineEdit*>(widget);
+        for (const QString& told :
+             {widget->accessibleName(), widget->accessibleDescription(),
+              widget->toolTip(), edit ? edit->text() : QString()})
+            QVERIFY2(!told.contains(designed), qPrintable(told));
+    }
+
+    tuneTo(scripted, 14070000);
+    QCOMPARE(window.findChild<QLineEdit*>("Text1")->text(), QStringLiteral("14.07000"));
+    QCOMPARE(window.findChild<QLineEdit*>("Text2")->text(), QStringLiteral("VFO A"));
+    QCOMPARE(window.findChild<QLineEdit*>("Text3")->text(), QStringLiteral("CW"));
+    QVERIFY(window.face().marker().visible());
+    QVERIFY(window.face().find<Label>("lblData4").visible());
+    QCOMPARE(pixelAt(scripted.renderPanel(), 1760 - 8, 2850), painted::red);
+    QCOMPARE(pixelAt(scripted.renderPanel(), 3450, 2860), painted::paleYellow);
+}
+
+void TestDialWindow::aWindowOpensOnlyWhereTheOperatorMustAct_data()
+{
+    QTest::addColumn<Event>("event");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("window");
+    // Whether the radio goes on answering in the second after: no news of it.
+    QTest::addColumn<bool>("answering");
+    QTest::addColumn<bool>("noDevice"); // the search finds no device at all
+
+    QTest::newRow("radio switched off")
+        << afterAnswers(switchedOff) << "fake lost; waiting for it to come back" << false << false << false;
+    QTest::newRow("radio switched off, a window open")
+        << withAWindowOpen(switchedOff) << "fake lost; waiting for it to come back" << false
+        << false << false;
+    QTest::newRow("port opened by another program")
+        << afterAnswers(openedByAnotherProgram) << "fake in use by wsjtx" << false << false << false;
+    QTest::newRow("port opened by another program, a window open")
+        << withAWindowOpen(openedByAnotherProgram) << "fake in use by wsjtx" << false << false
+        << false;
+    QTest::newRow("rig server stopped") << afterAnswers(serverStopped)
+                                        << "rigctld at localhost:4532 went away" << false << true
+                                        << false;
+    QTest::newRow("rig server stopped, a window open")
+        << withAWindowOpen(serverStopped) << "rigctld at localhost:4532 went away" << false
+        << true << false;
+
+    QTest::newRow("nothing opens at start") << Event([](ScriptedWindow& scripted) {
+        scripted.line.failOpenWith(ENOTTY);
+        scripted.tick();
+    }) << "cannot open fake: Inappropriate ioctl for device"
+                                            << true << false << false;
+    QTest::newRow("no permission for the radio's device") << afterAnswers([](ScriptedWindow& s) {
+        switchedOff(s);
+        s.line.failOpenWith(EACCES);
+        s.tick();
+    }) << "cannot open fake: Permission denied" << true << false << false;
+    QTest::newRow("no serial port at all")
+        << Event([](ScriptedWindow& scripted) { scripted.tick(); }) << "no serial port found"
+        << true << false << true;
+}
+
+// The events of an ordinary day are told on the status line, and go on being told, with no
+// window, and a window open for an earlier state goes; a window opens where the operator must act.
+void TestDialWindow::aWindowOpensOnlyWhereTheOperatorMustAct()
+{
+    QFETCH(Event, event);
+    QFETCH(QString, status);
+    QFETCH(bool, window);
+    QFETCH(bool, answering);
+    QFETCH(bool, noDevice);
+    ScriptedWindow scripted;
+    if (noDevice)
+        scripted.polling.setSearch([] { return PortLook{}; });
+    scripted.window.load();
+    scripted.window.show();
+    const auto* line = scripted.window.findChild<QLineEdit*>("StatusLine");
+    event(scripted);
+    QTRY_COMPARE(line->text(), status);
+    QTRY_COMPARE(messageWindowShown(), window);
+    if (window) {
+        // The window says what the status line's tooltip says in full.
+        const QString message = scripted.window.findChild<QMessageBox*>()->text();
+        QVERIFY2(line->toolTip().endsWith(message), qPrintable(line->toolTip()));
+    }
+    QVERIFY2(line->toolTip().startsWith(scripted.window.portSummary()),
+             qPrintable(line->toolTip()));
+    QCOMPARE(line->accessibleDescription(), line->toolTip());
+
+    // A second later, ten ticks on, it is still told, and still in the same way.
+    for (int tick = 0; tick < 10; ++tick) {
+        if (answering)
+            tuneTo(scripted, 14070000);
+        else
+            scripted.tick();
+    }
+    QCOMPARE(line->text(), status);
+    QCOMPARE(messageWindowShown(), window);
 }
 
 QTEST_MAIN(TestDialWindow)

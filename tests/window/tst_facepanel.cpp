@@ -293,7 +293,7 @@ void TestFacePanel::unchangedTickPaintsNothing()
     LoadedWindow w;
     showActive(w.window);
     tuneTo(w, 14070000);
-    QTest::qWait(50);
+    QTRY_COMPARE(pixelAt(onScreen(w.window.panel()), 1760 - 8, 2850), painted::red);
     PaintCounter panel(&w.window.panel());
     PaintCounter frequency(w.window.findChild<QLineEdit*>("Text1"));
     PaintCounter vfo(w.window.findChild<QLineEdit*>("Text2"));
@@ -309,14 +309,15 @@ void TestFacePanel::movedMarkerRepaintsOldAndNewPlaceOnly()
     LoadedWindow w;
     showActive(w.window);
     tuneTo(w, 7050000); // 40 m, no note here
-    QTest::qWait(50);
+    // Its first placing is on the screen before the paints are counted.
+    QTRY_COMPARE(pixelAt(onScreen(w.window.panel()), 1360 - 8, 1800 - 150), painted::red);
     const Line& marker = w.window.face().marker();
     const QRect before = facepaint::toPixels(facepaint::lineBounds(marker));
     PaintCounter panel(&w.window.panel());
     tuneTo(w, 14150000); // 20 m, no note here either: the marker alone moves on the panel
-    QTest::qWait(50);
     const QRect after = facepaint::toPixels(facepaint::lineBounds(marker));
     QVERIFY(!before.intersects(after));
+    QTRY_COMPARE(pixelAt(onScreen(w.window.panel()), 3360 - 8, 3000 - 150), painted::red);
 
     // Without the old place the marker would stay there too, a ghost, until something else
     // happened to repaint it.
@@ -417,8 +418,7 @@ void TestFacePanel::silenceMutesTheRadiosValuesAndAnAnswerRestoresThem()
     const QImage silent = renderWindow(window);
     QCOMPARE(silent.pixelColor(marker.topLeft()), facepaint::muted(painted::red));
     // Repainted on the screen too, not only in a fresh render.
-    QTest::qWait(50);
-    QCOMPARE(pixelAt(onScreen(window.panel()), 1760 - 8, 2850), facepaint::muted(painted::red));
+    QTRY_COMPARE(pixelAt(onScreen(window.panel()), 1760 - 8, 2850), facepaint::muted(painted::red));
     QCOMPARE(silent.pixelColor(note.topLeft()), facepaint::muted(painted::paleYellow));
     // Whatever changed lies in the readouts, the status line, or what the radio placed.
     QList<QRect> readings{statusArea};
