@@ -38,7 +38,6 @@ QString searchedPlaces(bool withHardware)
 
 } // namespace
 
-
 QString errorText(int error)
 {
     if (error == passedOverAsNotARadio)

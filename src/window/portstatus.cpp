@@ -72,8 +72,8 @@ using enum PortStatus::Glance;
 constexpr StateRow stateTable[] = {
     {Looking, TEXT("looking for the radio's port"), false,
      TEXT("Port 1: looking for the radio's serial port"), nullptr, Opens::Never},
-    {NoPort, TEXT("no serial port found"), false, TEXT("Port 1: no serial port found"),
-     "{failure}", Opens::Always},
+    {NoPort, TEXT("no serial port found"), false, TEXT("Port 1: no serial port found"), "{failure}",
+     Opens::Always},
     {NoPermission, TEXT("cannot open {device}: {error}"), false,
      TEXT("Port 1: {path}, could not be opened: {error}"), "{failure}", Opens::Always},
     {Unopened, TEXT("cannot open {device}: {error}"), false,
@@ -109,8 +109,7 @@ constexpr StateRow stateTable[] = {
      Opens::AmongSeveral},
     {Silent, TEXT("no answer since {since}"), false,
      TEXT("Port 1: {path}, no answer since {since}{several}"),
-     TEXT("The display polls {path}, but nothing answers there, and {hint}"),
-     Opens::AmongSeveral},
+     TEXT("The display polls {path}, but nothing answers there, and {hint}"), Opens::AmongSeveral},
     {NotAnswering, TEXT("the radio does not answer {command}"), false,
      TEXT("Port 1: {path}, the radio does not answer {command}"), nullptr, Opens::Never},
     {Served, TEXT("radio answering · {device}"), true,
@@ -122,7 +121,8 @@ constexpr StateRow stateTable[] = {
      Opens::Never},
     {ServerNotAnswering, TEXT("the radio does not answer {command}"), false,
      TEXT("Port 1: {path}, the server does not answer {command}"), nullptr, Opens::Never},
-    {ServerGone, TEXT("{server} went away"), false, TEXT("Port 1: {path}, gone; looking for it again"),
+    {ServerGone, TEXT("{server} went away"), false,
+     TEXT("Port 1: {path}, gone; looking for it again"),
      TEXT("{server} went away: the program that served the radio was closed.\n\nThe display "
           "looks for it again once a second, and meanwhile for the radio's serial port, which "
           "the server may have let go."),

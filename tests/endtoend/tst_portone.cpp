@@ -251,7 +251,6 @@ void TestPortOne::lostRadioIsWaitedForAlone()
     // Switched off: its USB port goes, the link with it, and the other device is all there is.
     QVERIFY(m_radio.send("hangup"));
     QVERIFY(m_radio.waitForExit());
-    // An ordinary day's event: told on the status line, with no window.
     const auto* status = m_display->window.findChild<QLineEdit*>("StatusLine");
     QTRY_VERIFY2_WITH_TIMEOUT(status->toolTip().contains("waits for the radio's own device"),
                               qPrintable(status->toolTip()), settleLimitMs);

@@ -158,9 +158,8 @@ void TestDialAccessible::nothingIsToldThatNoRadioSaid()
         QList<QAccessibleInterface*> next{QAccessible::queryAccessibleInterface(&window)};
         while (!next.isEmpty()) {
             QAccessibleInterface* node = next.takeFirst();
-            for (const QAccessible::Text text :
-                 {QAccessible::Name, QAccessible::Description, QAccessible::Value,
-                  QAccessible::Help})
+            for (const QAccessible::Text text : {QAccessible::Name, QAccessible::Description,
+                                                 QAccessible::Value, QAccessible::Help})
                 told << node->text(text);
             for (int i = 0; i < node->childCount(); ++i)
                 next << node->child(i);

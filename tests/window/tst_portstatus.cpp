@@ -92,11 +92,12 @@ void TestPortStatus::statusLineForEachState_data()
     QTest::newRow("no port") << News([](PortStatus& s) { s.failed(OpenFailure{}); }) << int(NoPort)
                              << "no serial port found" << false << true
                              << "Port 1: no serial port found";
-    QTest::newRow("no permission") << News([](PortStatus& s) {
-        s.failed(OpenFailure{"/dev/ttyUSB0", EACCES});
-    }) << int(NoPermission) << "cannot open ttyUSB0: Permission denied"
-                                   << false << true
-                                   << "Port 1: /dev/ttyUSB0, could not be opened: Permission denied";
+    QTest::newRow("no permission")
+        << News([](PortStatus& s) {
+               s.failed(OpenFailure{"/dev/ttyUSB0", EACCES});
+           })
+        << int(NoPermission) << "cannot open ttyUSB0: Permission denied" << false << true
+        << "Port 1: /dev/ttyUSB0, could not be opened: Permission denied";
     QTest::newRow("nothing opens at start") << News([](PortStatus& s) {
         s.failed(OpenFailure{"/dev/ttyS0", EIO});
     }) << int(Unopened) << "cannot open ttyS0: Input/output error"
@@ -127,8 +128,7 @@ void TestPortStatus::statusLineForEachState_data()
         openAnd(hearing(State::Answering))(s);
         s.lost("/dev/ttyUSB0", true);
         s.failed(OpenFailure{"/dev/ttyUSB0", EBUSY, wsjtx});
-    }) << int(RadioInUse) << "ttyUSB0 in use by wsjtx"
-                                                                << false << false
+    }) << int(RadioInUse) << "ttyUSB0 in use by wsjtx" << false << false
                                                                 << "Port 1: the radio on "
                                                                    "/dev/ttyUSB0 is in use by "
                                                                    "wsjtx; it is read again when "
@@ -136,7 +136,8 @@ void TestPortStatus::statusLineForEachState_data()
     QTest::newRow("lost before an answer") << News([](PortStatus& s) {
         s.opened("/dev/ttyUSB0", {});
         s.lost("/dev/ttyUSB0", false);
-    }) << int(Lost) << "ttyUSB0 lost" << false << false << "Port 1: /dev/ttyUSB0, lost";
+    }) << int(Lost) << "ttyUSB0 lost" << false
+                                           << false << "Port 1: /dev/ttyUSB0, lost";
     QTest::newRow("the radio's device lost, still gone") << News([](PortStatus& s) {
         openAnd(hearing(State::Answering))(s);
         s.lost("/dev/ttyUSB0", true);
@@ -160,8 +161,8 @@ void TestPortStatus::statusLineForEachState_data()
         << "radio answering · ttyUSB0 · 9600 bit/s" << true << false
         << "Port 1: /dev/ttyUSB0, radio answering";
     QTest::newRow("found by the search")
-        << openAnd(hearing(State::Answering, "the data mode", "FT-991A", 38400))
-        << int(AnsweringAs) << "FT-991A · ttyUSB0 · 38400 bit/s" << true << false
+        << openAnd(hearing(State::Answering, "the data mode", "FT-991A", 38400)) << int(AnsweringAs)
+        << "FT-991A · ttyUSB0 · 38400 bit/s" << true << false
         << "Port 1: /dev/ttyUSB0, FT-991A at 38400 bit/s, radio answering; the data mode cannot "
            "be read";
     QTest::newRow("searching") << openAnd(hearing(State::Searching)) << int(Searching)
@@ -229,28 +230,28 @@ void TestPortStatus::statusLineForEachState_data()
                                      << false << false
                                      << "Port 1: rigctld at localhost:4532, gone; looking for it "
                                         "again";
-    QTest::newRow("the server gone, its serial port tried") << News([served,
-                                                                      server](PortStatus& s) {
-        served(s);
-        s.heard(hearing(State::Answering));
-        s.lost(server, false);
-        openAnd(hearing(State::Searching))(s);
-    }) << int(ServerGone) << "rigctld at localhost:4532 went away"
-                                                            << false << false
-                                                            << "Port 1: /dev/ttyUSB0, looking "
-                                                               "for the radio's speed; rigctld "
-                                                               "at localhost:4532 went away";
-    QTest::newRow("the server gone, its serial port silent") << News([served,
-                                                                       server](PortStatus& s) {
-        served(s);
-        s.heard(hearing(State::Answering));
-        s.lost(server, false);
-        openAnd(hearing(State::Silent))(s);
-    }) << int(Silent) << "no answer since 23:16:05"
-                                                             << false << false
-                                                             << "Port 1: /dev/ttyUSB0, no answer "
-                                                                "since 23:16:05; rigctld at "
-                                                                "localhost:4532 went away";
+    QTest::newRow("the server gone, its serial port tried")
+        << News([served, server](PortStatus& s) {
+               served(s);
+               s.heard(hearing(State::Answering));
+               s.lost(server, false);
+               openAnd(hearing(State::Searching))(s);
+           })
+        << int(ServerGone) << "rigctld at localhost:4532 went away" << false << false
+        << "Port 1: /dev/ttyUSB0, looking "
+           "for the radio's speed; rigctld "
+           "at localhost:4532 went away";
+    QTest::newRow("the server gone, its serial port silent")
+        << News([served, server](PortStatus& s) {
+               served(s);
+               s.heard(hearing(State::Answering));
+               s.lost(server, false);
+               openAnd(hearing(State::Silent))(s);
+           })
+        << int(Silent) << "no answer since 23:16:05" << false << false
+        << "Port 1: /dev/ttyUSB0, no answer "
+           "since 23:16:05; rigctld at "
+           "localhost:4532 went away";
 }
 
 void TestPortStatus::statusLineForEachState()
