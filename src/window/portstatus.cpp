@@ -67,73 +67,100 @@ struct StateRow
     Opens opens;
 };
 
-#define TEXT(text) QT_TRANSLATE_NOOP("PortStatus", text)
 using enum PortStatus::Glance;
 constexpr StateRow stateTable[] = {
-    {Looking, TEXT("looking for the radio's port"), false,
-     TEXT("Port 1: looking for the radio's serial port"), nullptr, Opens::Never},
-    {NoPort, TEXT("no serial port found"), false, TEXT("Port 1: no serial port found"), "{failure}",
+    {Looking, QT_TRANSLATE_NOOP("PortStatus", "looking for the radio's port"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: looking for the radio's serial port"), nullptr,
+     Opens::Never},
+    {NoPort, QT_TRANSLATE_NOOP("PortStatus", "no serial port found"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: no serial port found"), "{failure}", Opens::Always},
+    {NoPermission, QT_TRANSLATE_NOOP("PortStatus", "cannot open {device}: {error}"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, could not be opened: {error}"), "{failure}",
      Opens::Always},
-    {NoPermission, TEXT("cannot open {device}: {error}"), false,
-     TEXT("Port 1: {path}, could not be opened: {error}"), "{failure}", Opens::Always},
-    {Unopened, TEXT("cannot open {device}: {error}"), false,
-     TEXT("Port 1: {path}, could not be opened: {error}"), "{failure}", Opens::AtStart},
-    {InUse, TEXT("{device} in use by {program}"), false, TEXT("Port 1: {path} {reason}"),
+    {Unopened, QT_TRANSLATE_NOOP("PortStatus", "cannot open {device}: {error}"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, could not be opened: {error}"), "{failure}",
+     Opens::AtStart},
+    {InUse, QT_TRANSLATE_NOOP("PortStatus", "{device} in use by {program}"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path} {reason}"), "{failure}", Opens::Never},
+    {RadioInUse, QT_TRANSLATE_NOOP("PortStatus", "{device} in use by {program}"), false,
+     QT_TRANSLATE_NOOP(
+         "PortStatus",
+         "Port 1: the radio on {path} is in use by {program}; it is read again when {closer} "
+         "closes it"),
      "{failure}", Opens::Never},
-    {RadioInUse, TEXT("{device} in use by {program}"), false,
-     TEXT("Port 1: the radio on {path} is in use by {program}; it is read again when {closer} "
-          "closes it"),
-     "{failure}", Opens::Never},
-    {Lost, TEXT("{device} lost"), false, TEXT("Port 1: {path}, lost"),
-     TEXT("The serial port {path} was lost before the radio answered on it.\n\nThe display "
-          "keeps looking for the port once a second and starts polling the radio as soon as it "
-          "opens."),
+    {Lost, QT_TRANSLATE_NOOP("PortStatus", "{device} lost"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, lost"),
+     QT_TRANSLATE_NOOP(
+         "PortStatus",
+         "The serial port {path} was lost before the radio answered on it.\n\nThe display "
+         "keeps looking for the port once a second and starts polling the radio as soon as it "
+         "opens."),
      Opens::Never},
-    {LostRadio, TEXT("{device} lost; waiting for it to come back"), false,
-     TEXT("Port 1: {path}, lost; waiting for it to come back"),
-     TEXT("The radio's serial port {path} was lost: its cable was pulled, or the radio was "
-          "switched off. The readouts keep what the radio said last.\n\n{waiting}"),
+    {LostRadio, QT_TRANSLATE_NOOP("PortStatus", "{device} lost; waiting for it to come back"),
+     false, QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, lost; waiting for it to come back"),
+     QT_TRANSLATE_NOOP(
+         "PortStatus",
+         "The radio's serial port {path} was lost: its cable was pulled, or the radio was "
+         "switched off. The readouts keep what the radio said last.\n\n{waiting}"),
      Opens::Never},
-    {Waiting, TEXT("waiting for the radio on {device}"), false,
-     TEXT("Port 1: {path}, waiting for the radio"), nullptr, Opens::Never},
-    {Answering, TEXT("radio answering · {device} · {speed} bit/s"), true,
-     TEXT("Port 1: {path}, radio answering{unreadable}"), nullptr, Opens::Never},
-    {AnsweringAs, TEXT("{radio} · {device} · {speed} bit/s"), true,
-     TEXT("Port 1: {path}, {radio} at {speed} bit/s, radio answering{unreadable}"), nullptr,
+    {Waiting, QT_TRANSLATE_NOOP("PortStatus", "waiting for the radio on {device}"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, waiting for the radio"), nullptr,
      Opens::Never},
-    {Searching, TEXT("searching {device} for the radio's speed"), false,
-     TEXT("Port 1: {path}, looking for the radio's speed"), nullptr, Opens::Never},
-    {NoSpeed, TEXT("no answer at any speed since {since}"), false,
-     TEXT("Port 1: {path}, no answer at any speed since {since}{several}"),
-     TEXT("The display polls {path}, but nothing answers there at any speed, and {hint}"),
-     Opens::AmongSeveral},
-    {Silent, TEXT("no answer since {since}"), false,
-     TEXT("Port 1: {path}, no answer since {since}{several}"),
-     TEXT("The display polls {path}, but nothing answers there, and {hint}"), Opens::AmongSeveral},
-    {NotAnswering, TEXT("the radio does not answer {command}"), false,
-     TEXT("Port 1: {path}, the radio does not answer {command}"), nullptr, Opens::Never},
-    {Served, TEXT("radio answering · {device}"), true,
-     TEXT("Port 1: {path}, radio answering{unreadable}"), nullptr, Opens::Never},
-    {ServedAs, TEXT("{radio} · {device}"), true, TEXT("Port 1: {path}, {radio}, radio answering"),
+    {Answering, QT_TRANSLATE_NOOP("PortStatus", "radio answering · {device} · {speed} bit/s"), true,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, radio answering{unreadable}"), nullptr,
+     Opens::Never},
+    {AnsweringAs, QT_TRANSLATE_NOOP("PortStatus", "{radio} · {device} · {speed} bit/s"), true,
+     QT_TRANSLATE_NOOP("PortStatus",
+                       "Port 1: {path}, {radio} at {speed} bit/s, radio answering{unreadable}"),
      nullptr, Opens::Never},
-    {ServerAlone, TEXT("{device} answers, its radio does not"), false,
-     TEXT("Port 1: {path}{model}, the server answers, but its radio does not"), nullptr,
+    {Searching, QT_TRANSLATE_NOOP("PortStatus", "searching {device} for the radio's speed"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, looking for the radio's speed"), nullptr,
      Opens::Never},
-    {ServerNotAnswering, TEXT("the radio does not answer {command}"), false,
-     TEXT("Port 1: {path}, the server does not answer {command}"), nullptr, Opens::Never},
-    {ServerGone, TEXT("{server} went away"), false,
-     TEXT("Port 1: {path}, gone; looking for it again"),
-     TEXT("{server} went away: the program that served the radio was closed.\n\nThe display "
-          "looks for it again once a second, and meanwhile for the radio's serial port, which "
-          "the server may have let go."),
+    {NoSpeed, QT_TRANSLATE_NOOP("PortStatus", "no answer at any speed since {since}"), false,
+     QT_TRANSLATE_NOOP("PortStatus",
+                       "Port 1: {path}, no answer at any speed since {since}{several}"),
+     QT_TRANSLATE_NOOP(
+         "PortStatus",
+         "The display polls {path}, but nothing answers there at any speed, and {hint}"),
+     Opens::AmongSeveral},
+    {Silent, QT_TRANSLATE_NOOP("PortStatus", "no answer since {since}"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, no answer since {since}{several}"),
+     QT_TRANSLATE_NOOP("PortStatus",
+                       "The display polls {path}, but nothing answers there, and {hint}"),
+     Opens::AmongSeveral},
+    {NotAnswering, QT_TRANSLATE_NOOP("PortStatus", "the radio does not answer {command}"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, the radio does not answer {command}"),
+     nullptr, Opens::Never},
+    {Served, QT_TRANSLATE_NOOP("PortStatus", "radio answering · {device}"), true,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, radio answering{unreadable}"), nullptr,
      Opens::Never},
-    {Refusing, TEXT("the radio does not understand {command}"), false,
-     TEXT("Port 1: {path}, the {refuser} does not understand {command}{several}"),
-     TEXT("The display polls {path}, but the device there does not understand {command}, and "
-          "{hint}"),
+    {ServedAs, QT_TRANSLATE_NOOP("PortStatus", "{radio} · {device}"), true,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, {radio}, radio answering"), nullptr,
+     Opens::Never},
+    {ServerAlone, QT_TRANSLATE_NOOP("PortStatus", "{device} answers, its radio does not"), false,
+     QT_TRANSLATE_NOOP("PortStatus",
+                       "Port 1: {path}{model}, the server answers, but its radio does not"),
+     nullptr, Opens::Never},
+    {ServerNotAnswering, QT_TRANSLATE_NOOP("PortStatus", "the radio does not answer {command}"),
+     false, QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, the server does not answer {command}"),
+     nullptr, Opens::Never},
+    {ServerGone, QT_TRANSLATE_NOOP("PortStatus", "{server} went away"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, gone; looking for it again"),
+     QT_TRANSLATE_NOOP(
+         "PortStatus",
+         "{server} went away: the program that served the radio was closed.\n\nThe display "
+         "looks for it again once a second, and meanwhile for the radio's serial port, which "
+         "the server may have let go."),
+     Opens::Never},
+    {Refusing, QT_TRANSLATE_NOOP("PortStatus", "the radio does not understand {command}"), false,
+     QT_TRANSLATE_NOOP("PortStatus",
+                       "Port 1: {path}, the {refuser} does not understand {command}{several}"),
+     QT_TRANSLATE_NOOP(
+         "PortStatus",
+         "The display polls {path}, but the device there does not understand {command}, and "
+         "{hint}"),
      Opens::AmongSeveral},
 };
-#undef TEXT
 
 // One row for each state, in the order of the states, so that a state's row is found by its value.
 constexpr bool oneRowEachInOrder()
