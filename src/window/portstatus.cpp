@@ -39,6 +39,12 @@ bool stillGone(const OpenFailure& failure, const std::string& lostDevice)
            (failure.device == lostDevice && meansDeviceGone(failure.error));
 }
 
+// The user may not open the device: a reason the operator must act on (the dialout group).
+bool noPermission(const OpenFailure& failure)
+{
+    return failure.error == EACCES || failure.error == EPERM;
+}
+
 // The tooltip names this many entries passed over, and counts the rest.
 constexpr qsizetype passedOverNamed = 3;
 
@@ -280,10 +286,10 @@ QString PortStatus::commandText() const
 
 QString PortStatus::summary() const
 {
+    // The port itself, whatever the status line puts first.
+    QString text = filled(rowFor(portGlance()).summary);
     if (m_state != State::Open)
-        return filled(rowFor(glance()).summary);
-    // Open, the port is told by what its radio does, whatever the status line puts first.
-    QString text = filled(rowFor(hearingGlance()).summary);
+        return text;
     QStringList passed;
     for (const OpenFailure& failure : m_passedOver) {
         if (passed.size() == passedOverNamed) {
@@ -306,6 +312,16 @@ QString PortStatus::summary() const
 
 PortStatus::Glance PortStatus::glance() const
 {
+    const Glance port = portGlance();
+    // A closed server's going stays the news while the serial port tried in its place says
+    // nothing yet or will not open, unless the operator must act on why.
+    if (!m_serverGone.empty() && (port == Waiting || port == Searching || port == Unopened))
+        return ServerGone;
+    return port;
+}
+
+PortStatus::Glance PortStatus::portGlance() const
+{
     switch (m_state) {
     case State::Looking:
         return Looking;
@@ -314,7 +330,7 @@ PortStatus::Glance PortStatus::glance() const
             return m_waitingForIt ? RadioInUse : InUse;
         if (m_failure.noPortFound())
             return NoPort;
-        return m_failure.error == EACCES || m_failure.error == EPERM ? NoPermission : Unopened;
+        return noPermission(m_failure) ? NoPermission : Unopened;
     case State::Lost:
         if (namesServer(m_device))
             return ServerGone;
@@ -322,16 +338,6 @@ PortStatus::Glance PortStatus::glance() const
     case State::Open:
         break;
     }
-    const Glance heard = hearingGlance();
-    // The serial port tried in a closed server's place says nothing yet: the server's going is
-    // the news until the radio answers there or is found not to.
-    if (!m_serverGone.empty() && (heard == Waiting || heard == Searching))
-        return ServerGone;
-    return heard;
-}
-
-PortStatus::Glance PortStatus::hearingGlance() const
-{
     const bool served = namesServer(m_device);
     switch (m_hearing.state) {
     case RadioHearing::State::Waiting:

@@ -83,8 +83,8 @@ public:
 private:
     enum class State { Looking, Open, Failed, Lost };
 
-    // The state the news of the radio gives while the port is open.
-    Glance hearingGlance() const;
+    // The state of the port itself, before a closed server's going is put first.
+    Glance portGlance() const;
     // `text` with the fields in braces filled in from what the status knows.
     QString filled(const char* text) const;
     QString commandText() const;

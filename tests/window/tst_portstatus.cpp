@@ -241,6 +241,26 @@ void TestPortStatus::statusLineForEachState_data()
         << "Port 1: /dev/ttyUSB0, looking "
            "for the radio's speed; rigctld "
            "at localhost:4532 went away";
+    QTest::newRow("the server gone, its serial port absent")
+        << News([served, server](PortStatus& s) {
+               served(s);
+               s.heard(hearing(State::Answering));
+               s.lost(server, false);
+               s.failed(OpenFailure{"/dev/ttyCAT", ENOENT});
+           })
+        << int(ServerGone) << "rigctld at localhost:4532 went away" << false << false
+        << "Port 1: /dev/ttyCAT, could not be opened: No such file or directory";
+    QTest::newRow("the server gone, its serial port not the user's")
+        << News([served, server](PortStatus& s) {
+               served(s);
+               s.heard(hearing(State::Answering));
+               s.lost(server, false);
+               s.failed(OpenFailure{"/dev/ttyUSB0", EACCES});
+           })
+        << int(NoPermission) << "cannot open ttyUSB0: Permission denied" << false << true
+        << "Port 1: /dev/ttyUSB0, "
+           "could not be opened: "
+           "Permission denied";
     QTest::newRow("the server gone, its serial port silent")
         << News([served, server](PortStatus& s) {
                served(s);
