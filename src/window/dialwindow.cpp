@@ -273,10 +273,12 @@ void DialWindow::showPortStatus()
     for (QLineEdit* readout : std::as_const(m_readouts) | std::views::values)
         readout->setToolTip(summary);
     setAccessibleDescription(summary);
-    // The status line's tooltip carries what a message says too, window or not.
+    // The status line's tooltip carries what a message says too, window or not. Qt tells a
+    // screen reader of every description set, changed or not.
     const QString details = m_portStatus.details();
     m_statusLine->setToolTip(details);
-    m_statusLine->setAccessibleDescription(details);
+    if (m_statusLine->accessibleDescription() != details)
+        m_statusLine->setAccessibleDescription(details);
     const QString line = m_portStatus.statusLine();
     // A device name too long for the face is cut short; the tooltip has it whole.
     const QString shown =

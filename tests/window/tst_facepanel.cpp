@@ -59,13 +59,22 @@ QImage without(QImage image, const QList<QRect>& areas)
     return image;
 }
 
+// Repaints of a widget's window asked for before now have reached the screen: a repaint of one
+// pixel asked for now is made with all of them, and is waited for.
+void waitForRepaints(QWidget& widget)
+{
+    PaintCounter sentinel(&widget);
+    widget.update(QRect(0, 0, 1, 1));
+    QTRY_VERIFY(sentinel.count > 0);
+}
+
 // Shows the window and waits until it has the focus: the repaints that come with activation are
 // over before a test counts paints.
 void showActive(QWidget& window)
 {
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTest::qWait(50);
+    waitForRepaints(window);
 }
 
 // The panel's pixels as they stand on the screen, whatever was repainted of them or not.
@@ -298,7 +307,7 @@ void TestFacePanel::unchangedTickPaintsNothing()
     PaintCounter frequency(w.window.findChild<QLineEdit*>("Text1"));
     PaintCounter vfo(w.window.findChild<QLineEdit*>("Text2"));
     tuneTo(w, 14070000);
-    QTest::qWait(50);
+    waitForRepaints(w.window);
     QCOMPARE(panel.count, 0);
     QCOMPARE(frequency.count, 0);
     QCOMPARE(vfo.count, 0);
