@@ -93,10 +93,8 @@ void nameForAssistiveTechnology(QWidget& widget, const DialFace& face, const Ele
 
 void nameStatusLineForAssistiveTechnology(QWidget& widget)
 {
+    // Its description is the port's state in full, which the window keeps up to date.
     widget.setAccessibleName(QCoreApplication::translate(context, "Status"));
-    widget.setAccessibleDescription(
-        QCoreApplication::translate(context, "Which port the radio is read on, and whether it "
-                                             "answers"));
 }
 
 DialAccessible::DialAccessible(FacePanel& panel, const TickDisplay& display)
@@ -139,8 +137,11 @@ void DialAccessible::flush(bool dialPlaced)
 void DialAccessible::describe()
 {
     m_readoutDescribed = m_readout.text();
+    // Until a radio has placed the marker, the dial shows nothing to tell.
     const QString text =
-        QString::fromStdString(dialText(readDial(m_marker, m_readoutDescribed, m_notes)));
+        m_marker.visible()
+            ? QString::fromStdString(dialText(readDial(m_marker, m_readoutDescribed, m_notes)))
+            : QString();
     // Qt sends the description change event on every call, changed or not.
     if (text != m_panel.accessibleDescription())
         m_panel.setAccessibleDescription(text);

@@ -20,7 +20,7 @@ struct TickDisplay;
 // The widgets of other elements are left alone.
 void nameForAssistiveTechnology(QWidget& widget, const DialFace& face, const Element& element);
 
-// Gives the status line its accessible name and description; its text is what it says.
+// Gives the status line its accessible name; its text is what it says.
 void nameStatusLineForAssistiveTechnology(QWidget& widget);
 
 // The display as assistive technology sees it: the window is a frame named by its title, and

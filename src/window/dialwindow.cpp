@@ -121,7 +121,8 @@ DialWindow::~DialWindow()
 void DialWindow::buildWidgets()
 {
     for (TextBox* box : m_face.readouts()) {
-        auto* edit = new QLineEdit(QString::fromStdString(box->text()), m_panel);
+        // Empty, whatever the face was built with: a readout shows only what a radio said.
+        auto* edit = new QLineEdit(m_panel);
         edit->setObjectName(QString::fromStdString(box->name()));
         edit->setGeometry(toWidgetRect(box->box()));
         edit->setFont(faceFont(box->style().font));
@@ -209,9 +210,18 @@ void DialWindow::load()
     m_face.backlight().setVisible(true);
     m_face.panel().setTop(panelLoadedTop);
     m_face.panel().setLeft(panelLoadedLeft);
+    // Load's changes reach the screen as it returns, all at once.
+    m_flushPosted = true;
     for (Shape* dot : m_face.modeDots())
         dot->setVisible(false);
+    // Nothing is shown that no radio said: the readouts are empty and the marker is hidden until
+    // the first answers, which also light the notes. The face's own texts and marker place are
+    // its design's.
+    for (TextBox* readout : m_face.readouts())
+        readout->setText({});
+    m_face.marker().setVisible(false);
     LayoutDialFace(m_face);
+    flushChanges();
     showPortStatus();
 }
 
@@ -248,7 +258,11 @@ void DialWindow::applyAnswers(const TickAnswers& answers)
     // The tick's changes are flushed as it returns, without a trip through the event queue.
     m_flushPosted = true;
     applyTick(answers, m_tickDisplay);
-    flushChanges(dialFrequency(answers).has_value());
+    const bool dialPlaced = dialFrequency(answers).has_value();
+    // The marker stands where a radio said from its first placing on.
+    if (dialPlaced)
+        m_face.marker().setVisible(true);
+    flushChanges(dialPlaced);
 }
 
 void DialWindow::showPortStatus()
@@ -259,7 +273,12 @@ void DialWindow::showPortStatus()
     for (QLineEdit* readout : std::as_const(m_readouts) | std::views::values)
         readout->setToolTip(summary);
     setAccessibleDescription(summary);
-    m_statusLine->setToolTip(summary);
+    // The status line's tooltip carries what a message says too, window or not. Qt tells a
+    // screen reader of every description set, changed or not.
+    const QString details = m_portStatus.details();
+    m_statusLine->setToolTip(details);
+    if (m_statusLine->accessibleDescription() != details)
+        m_statusLine->setAccessibleDescription(details);
     const QString line = m_portStatus.statusLine();
     // A device name too long for the face is cut short; the tooltip has it whole.
     const QString shown =
@@ -268,21 +287,22 @@ void DialWindow::showPortStatus()
         m_statusLine->setText(shown);
     showLive(m_portStatus.live());
 
-    const std::optional<QString> message = m_portStatus.message();
-    if (!message) {
+    if (!m_portStatus.opensWindow()) {
         // Hidden, not closed: a close would delete it later, and news of the port already on its
-        // way would be written into a message about to go.
+        // way would be written into a message about to go. A window open for an earlier state
+        // goes as well: the state now is told on the status line alone.
         if (m_portMessage)
             m_portMessage->hide();
         return;
     }
+    const QString message = m_portStatus.message().value_or(QString());
     if (!m_portMessage) {
         m_portMessage =
-            new QMessageBox(QMessageBox::Warning, caption, *message, QMessageBox::Ok, this);
+            new QMessageBox(QMessageBox::Warning, caption, message, QMessageBox::Ok, this);
         m_portMessage->setAttribute(Qt::WA_DeleteOnClose);
         m_portMessage->setModal(false);
     }
-    m_portMessage->setText(*message);
+    m_portMessage->setText(message);
     m_portMessage->show();
 }
 

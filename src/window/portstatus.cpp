@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <iterator>
 #include <utility>
 
@@ -31,36 +32,6 @@ QString wallTime(RadioHearing::WallClock::time_point when)
     return QDateTime::fromMSecsSinceEpoch(ms.count()).toString(QStringLiteral("HH:mm:ss"));
 }
 
-// The places of the search order as the operator knows them: "/dev/serial/by-id",
-// "/dev/ttyUSB*"; the built-in ports, which count only with hardware behind them, apart.
-QString searchedPlaces(bool withHardware)
-{
-    QStringList places;
-    for (const PortPlace& place : portSearchOrder) {
-        if ((place.kind == PortPlace::Kind::WithHardware) != withHardware)
-            continue;
-        QString path = '/' + latin1(place.folder);
-        if (!place.prefix.empty())
-            path += '/' + latin1(place.prefix) + '*';
-        places << path;
-    }
-    return places.join(QStringLiteral(", "));
-}
-
-// What the operator is told when the open device gives no answer of this command set and it may
-// not be the radio's at all.
-QString severalDevicesHint(const QString& device)
-{
-    return PortStatus::tr("more than one serial device is present: %1 may not be the radio's.\n\n"
-                          "Name the radio's device /dev/ttyCAT with a udev rule (see \"NAMING THE "
-                          "RADIO'S DEVICE\" in the manual page, man transceiver-display), and the "
-                          "display will poll that device alone.")
-        .arg(device);
-}
-
-// The tooltip names this many entries passed over, and counts the rest.
-constexpr qsizetype passedOverNamed = 3;
-
 // A failure that only says the lost port has not come back yet.
 bool stillGone(const OpenFailure& failure, const std::string& lostDevice)
 {
@@ -68,53 +39,149 @@ bool stillGone(const OpenFailure& failure, const std::string& lostDevice)
            (failure.device == lostDevice && meansDeviceGone(failure.error));
 }
 
-// The status line's words for each state of port 1, and whether the face then shows what the
-// radio says now. The fields in braces are filled in from what the status knows.
-struct GlanceWords
+// The user may not open the device: a reason the operator must act on (the dialout group).
+bool noPermission(const OpenFailure& failure)
+{
+    return failure.error == EACCES || failure.error == EPERM;
+}
+
+// The tooltip names this many entries passed over, and counts the rest.
+constexpr qsizetype passedOverNamed = 3;
+
+// Whether a state's message opens a window: only where the operator must act. The events of an
+// ordinary day have their message in the status line's tooltip alone.
+enum class Opens {
+    Never,
+    Always,
+    AtStart,     // while no port was open yet in this run: nothing could be opened at start
+    AmongSeveral // the message is for a device that may not be the radio's, among several
+};
+
+// What the operator is told in each state of port 1: the status line's few words, whether the
+// face then shows what the radio says now, the summary for the readouts' tooltip and the
+// window's accessible description, the message in full (none where there is nothing to add),
+// and whether that opens a window. The fields in braces are filled in from what the status
+// knows (PortStatus::filled). While the port is open, the summary goes on with the devices
+// passed over on the way and a rig server that went away.
+struct StateRow
 {
     PortStatus::Glance glance;
     const char* words;
     bool live;
+    const char* summary;
+    const char* message;
+    Opens opens;
 };
 
 using enum PortStatus::Glance;
-constexpr GlanceWords glanceWords[] = {
-    {Looking, QT_TRANSLATE_NOOP("PortStatus", "looking for the radio's port"), false},
-    {NoPort, QT_TRANSLATE_NOOP("PortStatus", "no serial port found"), false},
-    {Unopened, QT_TRANSLATE_NOOP("PortStatus", "cannot open {device}: {error}"), false},
-    {InUse, QT_TRANSLATE_NOOP("PortStatus", "{device} in use by {program}"), false},
-    {Lost, QT_TRANSLATE_NOOP("PortStatus", "{device} lost"), false},
+constexpr StateRow stateTable[] = {
+    {Looking, QT_TRANSLATE_NOOP("PortStatus", "looking for the radio's port"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: looking for the radio's serial port"), nullptr,
+     Opens::Never},
+    {NoPort, QT_TRANSLATE_NOOP("PortStatus", "no serial port found"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: no serial port found"), "{failure}", Opens::Always},
+    {NoPermission, QT_TRANSLATE_NOOP("PortStatus", "cannot open {device}: {error}"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, could not be opened: {error}"), "{failure}",
+     Opens::Always},
+    {Unopened, QT_TRANSLATE_NOOP("PortStatus", "cannot open {device}: {error}"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, could not be opened: {error}"), "{failure}",
+     Opens::AtStart},
+    {InUse, QT_TRANSLATE_NOOP("PortStatus", "{device} in use by {program}"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path} {reason}"), "{failure}", Opens::Never},
+    {RadioInUse, QT_TRANSLATE_NOOP("PortStatus", "{device} in use by {program}"), false,
+     QT_TRANSLATE_NOOP(
+         "PortStatus",
+         "Port 1: the radio on {path} is in use by {program}; it is read again when {closer} "
+         "closes it"),
+     "{failure}", Opens::Never},
+    {Lost, QT_TRANSLATE_NOOP("PortStatus", "{device} lost"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, lost"),
+     QT_TRANSLATE_NOOP(
+         "PortStatus",
+         "The serial port {path} was lost before the radio answered on it.\n\nThe display "
+         "keeps looking for the port once a second and starts polling the radio as soon as it "
+         "opens."),
+     Opens::Never},
     {LostRadio, QT_TRANSLATE_NOOP("PortStatus", "{device} lost; waiting for it to come back"),
-     false},
-    {Waiting, QT_TRANSLATE_NOOP("PortStatus", "waiting for the radio on {device}"), false},
-    {Answering, QT_TRANSLATE_NOOP("PortStatus", "radio answering · {device} · {speed} bit/s"),
-     true},
-    {AnsweringAs, QT_TRANSLATE_NOOP("PortStatus", "{radio} · {device} · {speed} bit/s"), true},
-    {Searching, QT_TRANSLATE_NOOP("PortStatus", "searching {device} for the radio's speed"), false},
-    {NoSpeed, QT_TRANSLATE_NOOP("PortStatus", "no answer at any speed since {since}"), false},
-    {Silent, QT_TRANSLATE_NOOP("PortStatus", "no answer since {since}"), false},
-    {NotAnswering, QT_TRANSLATE_NOOP("PortStatus", "the radio does not answer {command}"), false},
-    {Served, QT_TRANSLATE_NOOP("PortStatus", "radio answering · {device}"), true},
-    {ServedAs, QT_TRANSLATE_NOOP("PortStatus", "{radio} · {device}"), true},
-    {ServerAlone, QT_TRANSLATE_NOOP("PortStatus", "{device} answers, its radio does not"), false},
-    {ServerGone, QT_TRANSLATE_NOOP("PortStatus", "{device} went away"), false},
-    {Refusing, QT_TRANSLATE_NOOP("PortStatus", "the radio does not understand {command}"), false},
+     false, QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, lost; waiting for it to come back"),
+     QT_TRANSLATE_NOOP(
+         "PortStatus",
+         "The radio's serial port {path} was lost: its cable was pulled, or the radio was "
+         "switched off. The readouts keep what the radio said last.\n\n{waiting}"),
+     Opens::Never},
+    {Waiting, QT_TRANSLATE_NOOP("PortStatus", "waiting for the radio on {device}"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, waiting for the radio"), nullptr,
+     Opens::Never},
+    {Answering, QT_TRANSLATE_NOOP("PortStatus", "radio answering · {device} · {speed} bit/s"), true,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, radio answering{unreadable}"), nullptr,
+     Opens::Never},
+    {AnsweringAs, QT_TRANSLATE_NOOP("PortStatus", "{radio} · {device} · {speed} bit/s"), true,
+     QT_TRANSLATE_NOOP("PortStatus",
+                       "Port 1: {path}, {radio} at {speed} bit/s, radio answering{unreadable}"),
+     nullptr, Opens::Never},
+    {Searching, QT_TRANSLATE_NOOP("PortStatus", "searching {device} for the radio's speed"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, looking for the radio's speed"), nullptr,
+     Opens::Never},
+    {NoSpeed, QT_TRANSLATE_NOOP("PortStatus", "no answer at any speed since {since}"), false,
+     QT_TRANSLATE_NOOP("PortStatus",
+                       "Port 1: {path}, no answer at any speed since {since}{several}"),
+     QT_TRANSLATE_NOOP(
+         "PortStatus",
+         "The display polls {path}, but nothing answers there at any speed, and {hint}"),
+     Opens::AmongSeveral},
+    {Silent, QT_TRANSLATE_NOOP("PortStatus", "no answer since {since}"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, no answer since {since}{several}"),
+     QT_TRANSLATE_NOOP("PortStatus",
+                       "The display polls {path}, but nothing answers there, and {hint}"),
+     Opens::AmongSeveral},
+    {NotAnswering, QT_TRANSLATE_NOOP("PortStatus", "the radio does not answer {command}"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, the radio does not answer {command}"),
+     nullptr, Opens::Never},
+    {Served, QT_TRANSLATE_NOOP("PortStatus", "radio answering · {device}"), true,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, radio answering{unreadable}"), nullptr,
+     Opens::Never},
+    {ServedAs, QT_TRANSLATE_NOOP("PortStatus", "{radio} · {device}"), true,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, {radio}, radio answering"), nullptr,
+     Opens::Never},
+    {ServerAlone, QT_TRANSLATE_NOOP("PortStatus", "{device} answers, its radio does not"), false,
+     QT_TRANSLATE_NOOP("PortStatus",
+                       "Port 1: {path}{model}, the server answers, but its radio does not"),
+     nullptr, Opens::Never},
+    {ServerNotAnswering, QT_TRANSLATE_NOOP("PortStatus", "the radio does not answer {command}"),
+     false, QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, the server does not answer {command}"),
+     nullptr, Opens::Never},
+    {ServerGone, QT_TRANSLATE_NOOP("PortStatus", "{server} went away"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, gone; looking for it again"),
+     QT_TRANSLATE_NOOP(
+         "PortStatus",
+         "{server} went away: the program that served the radio was closed.\n\nThe display "
+         "looks for it again once a second, and meanwhile for the radio's serial port, which "
+         "the server may have let go."),
+     Opens::Never},
+    {Refusing, QT_TRANSLATE_NOOP("PortStatus", "the radio does not understand {command}"), false,
+     QT_TRANSLATE_NOOP("PortStatus",
+                       "Port 1: {path}, the {refuser} does not understand {command}{several}"),
+     QT_TRANSLATE_NOOP(
+         "PortStatus",
+         "The display polls {path}, but the device there does not understand {command}, and "
+         "{hint}"),
+     Opens::AmongSeveral},
 };
 
 // One row for each state, in the order of the states, so that a state's row is found by its value.
 constexpr bool oneRowEachInOrder()
 {
-    for (std::size_t i = 0; i < std::size(glanceWords); ++i) {
-        if (glanceWords[i].glance != PortStatus::Glance(i))
+    for (std::size_t i = 0; i < std::size(stateTable); ++i) {
+        if (stateTable[i].glance != PortStatus::Glance(i))
             return false;
     }
-    return std::size(glanceWords) == std::size_t(PortStatus::Glance::Refusing) + 1;
+    return std::size(stateTable) == std::size_t(PortStatus::Glance::Refusing) + 1;
 }
-static_assert(oneRowEachInOrder(), "glanceWords needs one row for each state, in their order");
+static_assert(oneRowEachInOrder(), "stateTable needs one row for each state, in their order");
 
-const GlanceWords& wordsFor(PortStatus::Glance glance)
+const StateRow& rowFor(PortStatus::Glance glance)
 {
-    return glanceWords[std::size_t(glance)];
+    return stateTable[std::size_t(glance)];
 }
 
 // The kernel's name of a device, as short as the status line needs: "ttyUSB0" for
@@ -134,79 +201,10 @@ QString shortName(const std::string& device)
 
 } // namespace
 
-QString PortStatus::openFailureMessage(const OpenFailure& failure, bool waitedForAlone)
-{
-    const QString device = QString::fromStdString(failure.device);
-    // Said after every message: the operator need not restart anything.
-    QString keepsLooking =
-        tr("\n\nThe display keeps looking for the port once a second and starts polling the "
-           "radio as soon as it opens.");
-    if (waitedForAlone || failure.device.ends_with('/' + std::string(operatorsName)))
-        keepsLooking = tr("\n\nThe display tries %1 again and again, opens no other device "
-                          "meanwhile, and starts polling the radio as soon as it opens.")
-                           .arg(device);
-    if (failure.noPortFound())
-        return tr("No serial port for the radio was found. The display looks for %1 first, "
-                  "then for USB serial devices (%2) and for serial ports with hardware behind "
-                  "them (%3).\n\nPlug in the radio's CAT cable or USB lead and switch the "
-                  "radio on.")
-                   .arg('/' + latin1(operatorsName), searchedPlaces(false), searchedPlaces(true)) +
-               keepsLooking;
-    QString text = tr("The radio's serial port %1 could not be opened: %2.")
-                       .arg(device, errorText(failure.error));
-    switch (failure.error) {
-    case EACCES:
-    case EPERM:
-        text += tr("\n\nYour user may not use serial ports. Add it to the \"dialout\" group "
-                   "(sudo adduser $USER dialout), then log out and in again.");
-        break;
-    case ENOENT:
-    case ENODEV:
-    case ENXIO:
-        text += tr("\n\nCheck that the radio's cable is plugged in and the radio is switched on.");
-        break;
-    case EIO:
-        text += tr("\n\n%1 is a serial port with no hardware behind it: the machine has no such "
-                   "port, or its adapter is not connected.")
-                    .arg(device);
-        break;
-    case ENOTTY:
-    case ELOOP:
-        text += tr("\n\n%1 is not a serial port.").arg(device);
-        break;
-    case passedOverAsNotARadio:
-    case passedOverAsKeyingPort:
-        // Told only when no other device was there to try.
-        text = tr("The display does not open %1: its USB identity says that it is %2. Opening a "
-                  "serial device raises its DTR and RTS lines, which resets a microcontroller "
-                  "board and keys a transmitter through its keying port.\n\nIf the radio is "
-                  "connected through this device, name it /dev/ttyCAT with a udev rule (see "
-                  "\"NAMING THE RADIO'S DEVICE\" in the manual page, man transceiver-display).")
-                   .arg(device, failure.error == passedOverAsNotARadio
-                                    ? tr("no radio: a microcontroller board or a GPS receiver")
-                                    : tr("a radio's second port, whose lines may key it"));
-        break;
-    case EBUSY:
-        if (!failure.user) {
-            text += tr("\n\nAnother program may be holding the port.");
-            break;
-        }
-        text = tr("The radio's serial port %1 is in use by %2.\n\nTwo programs cannot share "
-                  "one serial port: each would take the other's answers. The display sends "
-                  "nothing to the port while another program has it open. To read the radio "
-                  "beside that program, serve the radio with rigctld or flrig and point every "
-                  "program at the server: the display finds it by itself.")
-                   .arg(device, userText(*failure.user));
-        break;
-    default:
-        break;
-    }
-    return text + keepsLooking;
-}
-
 void PortStatus::opened(const std::string& device, const std::vector<OpenFailure>& passedOver)
 {
     m_state = State::Open;
+    m_openedOnce = true;
     if (namesServer(device))
         m_serverGone.clear();
     m_device = device;
@@ -252,54 +250,30 @@ std::optional<OpenFailure> PortStatus::failure() const
 
 std::optional<QString> PortStatus::message() const
 {
-    const QString device = QString::fromStdString(m_device);
-    switch (m_state) {
-    case State::Failed:
-        // A radio heard in this run is the one device tried, whatever the reason it fails now and
-        // whatever name it is back under.
-        return openFailureMessage(m_failure, m_waitingForIt);
-    case State::Lost:
-        if (namesServer(m_device))
-            return tr("%1 went away: the program that served the radio was closed.\n\nThe "
-                      "display looks for it again once a second, and meanwhile for the radio's "
-                      "serial port, which the server may have let go.")
-                .arg(device);
-        if (m_waitingForIt && m_device.ends_with('/' + std::string(operatorsName)))
-            return tr("The radio's serial port %1 was lost: its cable was pulled, or the radio "
-                      "was switched off. The readouts keep what the radio said last.\n\nThe "
-                      "display waits for %1 alone, the name your udev rule gives the radio, "
-                      "opens no other device meanwhile, and starts polling the radio as soon as "
-                      "it is back.")
-                .arg(device);
-        if (m_waitingForIt)
-            return tr("The radio's serial port %1 was lost: its cable was pulled, or the radio "
-                      "was switched off. The readouts keep what the radio said last.\n\nThe "
-                      "display waits for the radio's own device to come back, under this name or "
-                      "the one the system gives it next, and opens no other device meanwhile, not "
-                      "even one that now takes this name. It starts polling the radio as soon as "
-                      "it is back.")
-                .arg(device);
-        return tr("The serial port %1 was lost before the radio answered on it.\n\nThe display "
-                  "keeps looking for the port once a second and starts polling the radio as "
-                  "soon as it opens.")
-            .arg(device);
-    case State::Looking:
+    const StateRow& row = rowFor(glance());
+    if (!row.message || (row.opens == Opens::AmongSeveral && !m_hearing.severalDevices))
         return std::nullopt;
-    case State::Open:
+    return filled(row.message);
+}
+
+bool PortStatus::opensWindow() const
+{
+    switch (rowFor(glance()).opens) {
+    case Opens::Never:
+        return false;
+    case Opens::AtStart:
+        return !m_openedOnce;
+    case Opens::Always:
+    case Opens::AmongSeveral:
         break;
     }
-    if (!m_hearing.severalDevices)
-        return std::nullopt;
-    if (m_hearing.state == RadioHearing::State::Silent)
-        return tr("The display polls %1, but nothing answers there, and %2")
-            .arg(device, severalDevicesHint(device));
-    if (m_hearing.state == RadioHearing::State::NoSpeed)
-        return tr("The display polls %1, but nothing answers there at any speed, and %2")
-            .arg(device, severalDevicesHint(device));
-    if (m_hearing.state == RadioHearing::State::Refusing)
-        return tr("The display polls %1, but the device there does not understand %2, and %3")
-            .arg(device, commandText(), severalDevicesHint(device));
-    return std::nullopt;
+    return message().has_value();
+}
+
+QString PortStatus::details() const
+{
+    const std::optional<QString> text = message();
+    return text ? summary() + QStringLiteral("\n\n") + *text : summary();
 }
 
 QString PortStatus::commandText() const
@@ -310,90 +284,12 @@ QString PortStatus::commandText() const
     return command.endsWith(';') ? QStringLiteral("\"%1\"").arg(command) : command;
 }
 
-QString PortStatus::hearingText(const QString& device) const
-{
-    // A server that answers with an error, or with nothing, has no answer from its radio.
-    if (namesServer(m_device) && m_hearing.state == RadioHearing::State::Refusing)
-        return m_hearing.radio.empty()
-                   ? tr("Port 1: %1, the server answers, but its radio does not").arg(device)
-                   : tr("Port 1: %1, %2, the server answers, but its radio does not")
-                         .arg(device, QString::fromStdString(m_hearing.radio));
-    if (namesServer(m_device) && m_hearing.state == RadioHearing::State::NotAnswering)
-        return tr("Port 1: %1, the server does not answer %2").arg(device, commandText());
-    switch (m_hearing.state) {
-    case RadioHearing::State::Waiting:
-        return tr("Port 1: %1, waiting for the radio").arg(device);
-    case RadioHearing::State::Answering: {
-        if (!m_hearing.radio.empty() && m_hearing.bitsPerSecond == 0) // read through a server
-            return tr("Port 1: %1, %2, radio answering")
-                .arg(device, QString::fromStdString(m_hearing.radio));
-        QString answering = tr("Port 1: %1, radio answering").arg(device);
-        if (!m_hearing.radio.empty())
-            answering = tr("Port 1: %1, %2 at %3 bit/s, radio answering")
-                            .arg(device, QString::fromStdString(m_hearing.radio))
-                            .arg(m_hearing.bitsPerSecond);
-        if (!m_hearing.command.empty())
-            answering += tr("; %1 cannot be read").arg(latin1(m_hearing.command));
-        return answering;
-    }
-    case RadioHearing::State::Searching:
-        return tr("Port 1: %1, looking for the radio's speed").arg(device);
-    case RadioHearing::State::NoSpeed:
-        if (m_hearing.severalDevices)
-            return tr("Port 1: %1, no answer at any speed since %2; several serial devices are "
-                      "present: name the radio's /dev/ttyCAT")
-                .arg(device, wallTime(m_hearing.silentSince));
-        return tr("Port 1: %1, no answer at any speed since %2")
-            .arg(device, wallTime(m_hearing.silentSince));
-    case RadioHearing::State::Silent:
-        if (m_hearing.severalDevices)
-            return tr("Port 1: %1, no answer since %2; several serial devices are present: "
-                      "name the radio's /dev/ttyCAT")
-                .arg(device, wallTime(m_hearing.silentSince));
-        return tr("Port 1: %1, no answer since %2").arg(device, wallTime(m_hearing.silentSince));
-    case RadioHearing::State::NotAnswering:
-        return tr("Port 1: %1, the radio does not answer %2").arg(device, commandText());
-    case RadioHearing::State::Refusing:
-        if (m_hearing.severalDevices)
-            return tr("Port 1: %1, the device does not understand %2; several serial devices are "
-                      "present: name the radio's /dev/ttyCAT")
-                .arg(device, commandText());
-        return tr("Port 1: %1, the radio does not understand %2").arg(device, commandText());
-    }
-    return device;
-}
-
 QString PortStatus::summary() const
 {
-    if (m_state == State::Failed && m_failure.noPortFound())
-        return tr("Port 1: no serial port found");
-    switch (m_state) {
-    case State::Failed:
-        if (m_failure.error == EBUSY && m_failure.user && m_waitingForIt) {
-            const DeviceUser& user = *m_failure.user;
-            return tr("Port 1: the radio on %1 is in use by %2; it is read again when %3 closes it")
-                .arg(QString::fromStdString(m_failure.device), programName(user),
-                     user.known() ? programName(user) : tr("that program"));
-        }
-        if (m_failure.error == EBUSY && m_failure.user)
-            return tr("Port 1: %1 %2")
-                .arg(QString::fromStdString(m_failure.device), reasonText(m_failure));
-        return tr("Port 1: %1, could not be opened: %2")
-            .arg(QString::fromStdString(m_failure.device), errorText(m_failure.error));
-    case State::Lost:
-        if (namesServer(m_device))
-            return tr("Port 1: %1, gone; looking for it again")
-                .arg(QString::fromStdString(m_device));
-        if (m_waitingForIt)
-            return tr("Port 1: %1, lost; waiting for it to come back")
-                .arg(QString::fromStdString(m_device));
-        return tr("Port 1: %1, lost").arg(QString::fromStdString(m_device));
-    case State::Looking:
-        return tr("Port 1: looking for the radio's serial port");
-    case State::Open:
-        break;
-    }
-    QString text = hearingText(QString::fromStdString(m_device));
+    // The port itself, whatever the status line puts first.
+    QString text = filled(rowFor(portGlance()).summary);
+    if (m_state != State::Open)
+        return text;
     QStringList passed;
     for (const OpenFailure& failure : m_passedOver) {
         if (passed.size() == passedOverNamed) {
@@ -416,13 +312,25 @@ QString PortStatus::summary() const
 
 PortStatus::Glance PortStatus::glance() const
 {
+    const Glance port = portGlance();
+    // A closed server's going stays the news while the serial port tried in its place says
+    // nothing yet or will not open, unless the operator must act on why.
+    if (!m_serverGone.empty() && (port == Waiting || port == Searching || port == Unopened))
+        return ServerGone;
+    return port;
+}
+
+PortStatus::Glance PortStatus::portGlance() const
+{
     switch (m_state) {
     case State::Looking:
         return Looking;
     case State::Failed:
         if (m_failure.error == EBUSY && m_failure.user)
-            return InUse;
-        return m_failure.noPortFound() ? NoPort : Unopened;
+            return m_waitingForIt ? RadioInUse : InUse;
+        if (m_failure.noPortFound())
+            return NoPort;
+        return noPermission(m_failure) ? NoPermission : Unopened;
     case State::Lost:
         if (namesServer(m_device))
             return ServerGone;
@@ -430,14 +338,13 @@ PortStatus::Glance PortStatus::glance() const
     case State::Open:
         break;
     }
-    if (namesServer(m_device) && m_hearing.state == RadioHearing::State::Answering)
-        return m_hearing.radio.empty() ? Served : ServedAs;
-    if (namesServer(m_device) && m_hearing.state == RadioHearing::State::Refusing)
-        return ServerAlone;
+    const bool served = namesServer(m_device);
     switch (m_hearing.state) {
     case RadioHearing::State::Waiting:
         return Waiting;
     case RadioHearing::State::Answering:
+        if (served)
+            return m_hearing.radio.empty() ? Served : ServedAs;
         return m_hearing.radio.empty() ? Answering : AnsweringAs;
     case RadioHearing::State::Searching:
         return Searching;
@@ -446,36 +353,100 @@ PortStatus::Glance PortStatus::glance() const
     case RadioHearing::State::Silent:
         return Silent;
     case RadioHearing::State::NotAnswering:
-        return NotAnswering;
+        // A server that answers nothing of a command has no answer from its radio either.
+        return served ? ServerNotAnswering : NotAnswering;
     case RadioHearing::State::Refusing:
-        return Refusing;
+        return served ? ServerAlone : Refusing;
     }
     return Waiting;
 }
 
 bool PortStatus::live() const
 {
-    return wordsFor(glance()).live;
+    return rowFor(glance()).live;
 }
 
 QString PortStatus::statusLine() const
 {
+    return filled(rowFor(glance()).words);
+}
+
+QString PortStatus::filled(const char* text) const
+{
     const bool unopened = m_state == State::Failed;
-    // A radio that answered the first tick was asked nothing else, at the speed every device
-    // opens with.
-    const int speed =
-        m_hearing.bitsPerSecond ? m_hearing.bitsPerSecond : LineSettings{}.bitsPerSecond;
-    const std::pair<QLatin1StringView, QString> fields[] = {
-        {QLatin1StringView("{device}"), unopened ? shortName(m_failure.device) : m_deviceShort},
-        {QLatin1StringView("{error}"), errorText(m_failure.error)},
-        {QLatin1StringView("{program}"), m_failure.user ? programName(*m_failure.user) : QString()},
-        {QLatin1StringView("{radio}"), QString::fromStdString(m_hearing.radio)},
-        {QLatin1StringView("{speed}"), QString::number(speed)},
-        {QLatin1StringView("{since}"), wallTime(m_hearing.silentSince)},
-        {QLatin1StringView("{command}"), commandText()},
+    const QString path = QString::fromStdString(unopened ? m_failure.device : m_device);
+    const QString radio = QString::fromStdString(m_hearing.radio);
+    const auto program = [this] {
+        return m_failure.user ? programName(*m_failure.user) : QString();
     };
-    QString line = tr(wordsFor(glance()).words);
-    for (const auto& [field, value] : fields)
-        line.replace(field, value);
+    // Each field's value is worked out only where the text has the field.
+    const std::pair<QLatin1StringView, std::function<QString()>> fields[] = {
+        {QLatin1StringView("{device}"),
+         [&] { return unopened ? shortName(m_failure.device) : m_deviceShort; }},
+        {QLatin1StringView("{path}"), [&] { return path; }},
+        {QLatin1StringView("{server}"), [this] { return QString::fromStdString(m_serverGone); }},
+        {QLatin1StringView("{error}"), [this] { return errorText(m_failure.error); }},
+        {QLatin1StringView("{reason}"), [this] { return reasonText(m_failure); }},
+        {QLatin1StringView("{program}"), program},
+        {QLatin1StringView("{closer}"),
+         [&] {
+             return m_failure.user && m_failure.user->known() ? program() : tr("that program");
+         }},
+        {QLatin1StringView("{radio}"), [&] { return radio; }},
+        {QLatin1StringView("{model}"),
+         [&] { return radio.isEmpty() ? QString() : QStringLiteral(", ") + radio; }},
+        // A radio that answered the first tick was asked nothing else, at the speed every device
+        // opens with.
+        {QLatin1StringView("{speed}"),
+         [this] {
+             return QString::number(m_hearing.bitsPerSecond ? m_hearing.bitsPerSecond
+                                                            : LineSettings{}.bitsPerSecond);
+         }},
+        {QLatin1StringView("{since}"), [this] { return wallTime(m_hearing.silentSince); }},
+        {QLatin1StringView("{command}"), [this] { return commandText(); }},
+        {QLatin1StringView("{unreadable}"),
+         [this] {
+             return m_hearing.command.empty()
+                        ? QString()
+                        : tr("; %1 cannot be read").arg(latin1(m_hearing.command));
+         }},
+        {QLatin1StringView("{refuser}"),
+         [this] { return m_hearing.severalDevices ? tr("device") : tr("radio"); }},
+        {QLatin1StringView("{several}"),
+         [this] {
+             return m_hearing.severalDevices ? tr("; several serial devices are present: name "
+                                                  "the radio's /dev/ttyCAT")
+                                             : QString();
+         }},
+        {QLatin1StringView("{hint}"),
+         [&] {
+             return tr("more than one serial device is present: %1 may not be the radio's.\n\n"
+                       "Name the radio's device /dev/ttyCAT with a udev rule (see \"NAMING THE "
+                       "RADIO'S DEVICE\" in the manual page, man transceiver-display), and the "
+                       "display will poll that device alone.")
+                 .arg(path);
+         }},
+        {QLatin1StringView("{waiting}"),
+         [&] {
+             if (m_device.ends_with('/' + std::string(operatorsName)))
+                 return tr("The display waits for %1 alone, the name your udev rule gives the "
+                           "radio, opens no other device meanwhile, and starts polling the radio "
+                           "as soon as it is back.")
+                     .arg(path);
+             return tr("The display waits for the radio's own device to come back, under this "
+                       "name or the one the system gives it next, and opens no other device "
+                       "meanwhile, not even one that now takes this name. It starts polling the "
+                       "radio as soon as it is back.");
+         }},
+        // A radio heard in this run is the one device tried, whatever the reason it fails now
+        // and whatever name it is back under.
+        {QLatin1StringView("{failure}"),
+         [this] { return openFailureMessage(m_failure, m_waitingForIt); }},
+    };
+    QString line = tr(text);
+    for (const auto& [field, value] : fields) {
+        if (line.contains(field))
+            line.replace(field, value());
+    }
     return line;
 }

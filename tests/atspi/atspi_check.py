@@ -6,8 +6,10 @@
 
 Brings up, each in a process session of its own so that it goes down with everything it started:
 a virtual X server, a private D-Bus session bus, the accessibility bus launcher (which brings up
-the AT-SPI registry), the radio simulator on a link in a temporary directory, and the display
-program on that link. Then tunes the simulator step by step and, after each step, reads through
+the AT-SPI registry), and the display program on a link in a temporary directory where no radio
+is yet. Reads that nothing is told before a radio answered: empty readouts, a dial without words,
+and nowhere a name from the face's design. Then brings up the radio simulator on that link, tunes
+it step by step and, after each step, reads through
 AT-SPI the three readouts and the words of the band dial, compares them with what the simulator
 was told, and counts the dial's description-change events. Then silences the simulator and reads
 the status line say so while the readouts keep their values. Exit closes the window through its
@@ -17,6 +19,7 @@ usage: atspi_check.py RADIOSIM DISPLAY BUS_LAUNCHER
 """
 
 import os
+import re
 import select
 import signal
 import subprocess
@@ -31,7 +34,9 @@ STOP_LIMIT = 5.0  # seconds for a process to end once asked
 
 WINDOW_TITLE = "Transceiver Frequency Display"
 DIAL = "Band dial"
-STATUS = ("Status", "Which port the radio is read on, and whether it answers")
+STATUS = "Status"  # described by the port's state in full: "Port 1: ..."
+# A name the face's design gave an element, which no operator is ever told.
+DESIGNED = re.compile(r"(Text|Command|Label|Line|Shape)\d")
 
 
 def named_on_dial(pyatspi):
@@ -271,16 +276,34 @@ def check_status(reader, simulator, status, readouts):
     print(f"PASS: answering again: the status line reads \"{reader.text(status)}\"")
 
 
+def told_in(reader, node):
+    """Every name, description and text a screen reader can read at and below `node`."""
+    told = [node.name, node.description]
+    try:
+        told.append(reader.text(node))
+    except NotImplementedError:
+        pass  # no text to read
+    for child in node:
+        told += told_in(reader, child)
+    return told
+
+
+def check_nothing_unheard(reader, window, readouts):
+    """Before any radio answered: empty readouts, a dial without words, no designed name."""
+    reader.pump()
+    seen = [reader.text(node) for node in readouts] + [reader.dial.description]
+    if any(seen):
+        raise CheckFailed(f"before any radio answered the display reads {seen}")
+    designed = [told for told in told_in(reader, window) if told and DESIGNED.search(told)]
+    if designed:
+        raise CheckFailed(f"names from the face's design are read out: {designed}")
+    print("PASS: before any radio answered: empty readouts, no dial words, no designed names")
+
+
 def check_display(processes, workdir, radiosim, display_program):
     reader = ScreenReader()  # listening before the window opens, so it is sent the events
 
     link = os.path.join(workdir, "radio")
-    simulator = processes.start([radiosim, "--link", link, "--stdin", "--delay", "5"],
-                              stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-    ready = read_line(simulator.stdout, START_LIMIT, "the radio simulator")
-    if ready != f"ready {link}":
-        raise CheckFailed(f"the radio simulator said {ready!r}")
-
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     display = processes.start([display_program, link], env=environment)
     app = reader.find_application(display.pid)
@@ -298,9 +321,16 @@ def check_display(processes, workdir, radiosim, display_program):
             readouts.append(node)
         print(f"PASS: {node.getRoleName()} \"{name}\": {description}")
 
-    status = reader.find(reader.dial, pyatspi.ROLE_TEXT, STATUS[0])
-    if status.description != STATUS[1]:
+    status = reader.find(reader.dial, pyatspi.ROLE_TEXT, STATUS)
+    if not status.description.startswith("Port 1: "):
         raise CheckFailed(f"status line: description {status.description!r}")
+    check_nothing_unheard(reader, window, readouts)
+
+    simulator = processes.start([radiosim, "--link", link, "--stdin", "--delay", "5"],
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    ready = read_line(simulator.stdout, START_LIMIT, "the radio simulator")
+    if ready != f"ready {link}":
+        raise CheckFailed(f"the radio simulator said {ready!r}")
 
     before = None
     for step in STEPS:

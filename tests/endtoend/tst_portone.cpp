@@ -251,10 +251,10 @@ void TestPortOne::lostRadioIsWaitedForAlone()
     // Switched off: its USB port goes, the link with it, and the other device is all there is.
     QVERIFY(m_radio.send("hangup"));
     QVERIFY(m_radio.waitForExit());
-    QPointer<QMessageBox> message;
-    QTRY_VERIFY_WITH_TIMEOUT((message = visibleMessage()) != nullptr, settleLimitMs);
-    QVERIFY2(message->text().contains("waits for the radio's own device"),
-             qPrintable(message->text()));
+    const auto* status = m_display->window.findChild<QLineEdit*>("StatusLine");
+    QTRY_VERIFY2_WITH_TIMEOUT(status->toolTip().contains("waits for the radio's own device"),
+                              qPrintable(status->toolTip()), settleLimitMs);
+    QVERIFY(visibleMessage().isNull());
     QCOMPARE(frequency->text(), "7.04000");
     QTest::qWait(4000);
     QCOMPARE(device->received(), QByteArray());

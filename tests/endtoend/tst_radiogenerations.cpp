@@ -131,9 +131,9 @@ void TestRadioGenerations::radioThatNeverAnswersTheModeIsNamed()
     const QString all = QStringList(said.values()).join(" / ");
     QVERIFY2(description().contains(unanswered), qPrintable(all));
     QVERIFY2(!all.contains("answering"), qPrintable(all));
-    // The frequency is read all the same; the mode readout keeps what the window was built with.
+    // The frequency is read all the same; the mode readout stays empty, as no radio said a mode.
     QCOMPARE(m_display->window.findChild<QLineEdit*>("Text1")->text(), "14.07000");
-    QCOMPARE(m_display->window.findChild<QLineEdit*>("Text3")->text(), "Text3");
+    QCOMPARE(m_display->window.findChild<QLineEdit*>("Text3")->text(), "");
 }
 
 void TestRadioGenerations::radioIsFoundAtItsSpeedAndRead_data()

@@ -13,6 +13,7 @@
 
 #include <QAccessible>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -64,6 +65,7 @@ private slots:
     void windowHoldsTheDialAsANamedGroupOfReadouts();
     void readoutsAndButtonsAreNamed_data();
     void readoutsAndButtonsAreNamed();
+    void nothingIsToldThatNoRadioSaid();
     void dialSaysRowAndNoteOnceForEachChange();
     void ticksThatLeaveTheDialAloneSendNothing();
 };
@@ -97,7 +99,7 @@ void TestDialAccessible::readoutsAndButtonsAreNamed_data()
                           << "The radio's operating mode"
                           << "CW";
     QTest::newRow("status line") << "StatusLine" << QAccessible::EditableText << "Status"
-                                 << "Which port the radio is read on, and whether it answers"
+                                 << "Port 1: /dev/fake, radio answering"
                                  << "radio answering · fake · 9600 bit/s";
     QTest::newRow("Exit") << "Command1" << QAccessible::Button << "Exit"
                           << "Closes the display"
@@ -134,8 +136,6 @@ void TestDialAccessible::windowHoldsTheDialAsANamedGroupOfReadouts()
     QVERIFY(dial);
     QCOMPARE(dial->role(), QAccessible::Grouping);
     QCOMPARE(dial->text(QAccessible::Name), QStringLiteral("Band dial"));
-    // Before the first tick the marker stands where the face puts it.
-    QCOMPARE(dial->text(QAccessible::Description), QStringLiteral("30 metre band"));
     // The window holds the dial, as a frame a screen reader names by the window's title.
     const QAccessibleInterface* frame = dial->parent();
     QCOMPARE(frame->object(), &window);
@@ -143,6 +143,40 @@ void TestDialAccessible::windowHoldsTheDialAsANamedGroupOfReadouts()
     QCOMPARE(frame->text(QAccessible::Name), QStringLiteral("Transceiver Frequency Display"));
     for (const char* child : {"Text1", "Text2", "Text3", "StatusLine", "Command1", "Command2"})
         QVERIFY2(dial->indexOfChild(accessibleChild(window, child)) >= 0, child);
+}
+
+// Before the first answer a screen reader finds empty readouts and a dial with nothing to say, and
+// nowhere a name from the face's design or the frequency it was designed on; then the radio's.
+void TestDialAccessible::nothingIsToldThatNoRadioSaid()
+{
+    ScriptedWindow scripted;
+    DialWindow& window = scripted.window;
+    window.load();
+    QAccessibleInterface* dial = QAccessible::queryAccessibleInterface(&window.panel());
+    const auto everythingTold = [&window] {
+        QStringList told;
+        QList<QAccessibleInterface*> next{QAccessible::queryAccessibleInterface(&window)};
+        while (!next.isEmpty()) {
+            QAccessibleInterface* node = next.takeFirst();
+            for (const QAccessible::Text text : {QAccessible::Name, QAccessible::Description,
+                                                 QAccessible::Value, QAccessible::Help})
+                told << node->text(text);
+            for (int i = 0; i < node->childCount(); ++i)
+                next << node->child(i);
+        }
+        return told;
+    };
+    const QRegularExpression designed(QStringLiteral("(Text|Command|Label|Line|Shape)\\d|10\\.14"));
+    for (const QString& told : everythingTold())
+        QVERIFY2(!told.contains(designed), qPrintable(told));
+    QCOMPARE(dial->text(QAccessible::Description), QString());
+    for (const char* readout : {"Text1", "Text2", "Text3"})
+        QCOMPARE(accessibleChild(window, readout)->text(QAccessible::Value), QString());
+
+    tuneTo(scripted, 14'070'000);
+    QCOMPARE(dial->text(QAccessible::Description),
+             QStringLiteral("20 metre band. 14.070-14.095: Data"));
+    QCOMPARE(accessibleChild(window, "Text3")->text(QAccessible::Value), QStringLiteral("CW"));
 }
 
 void TestDialAccessible::dialSaysRowAndNoteOnceForEachChange()

@@ -59,13 +59,22 @@ QImage without(QImage image, const QList<QRect>& areas)
     return image;
 }
 
+// Repaints of a widget's window asked for before now have reached the screen: a repaint of one
+// pixel asked for now is made with all of them, and is waited for.
+void waitForRepaints(QWidget& widget)
+{
+    PaintCounter sentinel(&widget);
+    widget.update(QRect(0, 0, 1, 1));
+    QTRY_VERIFY(sentinel.count > 0);
+}
+
 // Shows the window and waits until it has the focus: the repaints that come with activation are
 // over before a test counts paints.
 void showActive(QWidget& window)
 {
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTest::qWait(50);
+    waitForRepaints(window);
 }
 
 // The panel's pixels as they stand on the screen, whatever was repainted of them or not.
@@ -293,12 +302,12 @@ void TestFacePanel::unchangedTickPaintsNothing()
     LoadedWindow w;
     showActive(w.window);
     tuneTo(w, 14070000);
-    QTest::qWait(50);
+    QTRY_COMPARE(pixelAt(onScreen(w.window.panel()), 1760 - 8, 2850), painted::red);
     PaintCounter panel(&w.window.panel());
     PaintCounter frequency(w.window.findChild<QLineEdit*>("Text1"));
     PaintCounter vfo(w.window.findChild<QLineEdit*>("Text2"));
     tuneTo(w, 14070000);
-    QTest::qWait(50);
+    waitForRepaints(w.window);
     QCOMPARE(panel.count, 0);
     QCOMPARE(frequency.count, 0);
     QCOMPARE(vfo.count, 0);
@@ -309,14 +318,15 @@ void TestFacePanel::movedMarkerRepaintsOldAndNewPlaceOnly()
     LoadedWindow w;
     showActive(w.window);
     tuneTo(w, 7050000); // 40 m, no note here
-    QTest::qWait(50);
+    // Its first placing is on the screen before the paints are counted.
+    QTRY_COMPARE(pixelAt(onScreen(w.window.panel()), 1360 - 8, 1800 - 150), painted::red);
     const Line& marker = w.window.face().marker();
     const QRect before = facepaint::toPixels(facepaint::lineBounds(marker));
     PaintCounter panel(&w.window.panel());
     tuneTo(w, 14150000); // 20 m, no note here either: the marker alone moves on the panel
-    QTest::qWait(50);
     const QRect after = facepaint::toPixels(facepaint::lineBounds(marker));
     QVERIFY(!before.intersects(after));
+    QTRY_COMPARE(pixelAt(onScreen(w.window.panel()), 3360 - 8, 3000 - 150), painted::red);
 
     // Without the old place the marker would stay there too, a ghost, until something else
     // happened to repaint it.
@@ -417,8 +427,7 @@ void TestFacePanel::silenceMutesTheRadiosValuesAndAnAnswerRestoresThem()
     const QImage silent = renderWindow(window);
     QCOMPARE(silent.pixelColor(marker.topLeft()), facepaint::muted(painted::red));
     // Repainted on the screen too, not only in a fresh render.
-    QTest::qWait(50);
-    QCOMPARE(pixelAt(onScreen(window.panel()), 1760 - 8, 2850), facepaint::muted(painted::red));
+    QTRY_COMPARE(pixelAt(onScreen(window.panel()), 1760 - 8, 2850), facepaint::muted(painted::red));
     QCOMPARE(silent.pixelColor(note.topLeft()), facepaint::muted(painted::paleYellow));
     // Whatever changed lies in the readouts, the status line, or what the radio placed.
     QList<QRect> readings{statusArea};

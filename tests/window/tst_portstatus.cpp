@@ -41,6 +41,12 @@ RadioHearing hearing(State state, std::string_view command = {}, std::string rad
     return heard;
 }
 
+RadioHearing amongSeveral(RadioHearing heard)
+{
+    heard.severalDevices = true;
+    return heard;
+}
+
 // Port 1 open on /dev/ttyUSB0, and then what the radio was heard to do there.
 News openAnd(const RadioHearing& heard)
 {
@@ -69,62 +75,225 @@ private slots:
 void TestPortStatus::statusLineForEachState_data()
 {
     QTest::addColumn<News>("news");
+    QTest::addColumn<int>("glance");
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("live");
+    QTest::addColumn<bool>("window");
+    QTest::addColumn<QString>("summary");
+
+    using enum PortStatus::Glance;
+    const DeviceUser wsjtx{"wsjtx", 4242};
+    const std::string server = "rigctld at localhost:4532";
+    const News served = [server](PortStatus& s) { s.opened(server, {}); };
 
     QTest::newRow("before the first try")
-        << News([](PortStatus&) {}) << "looking for the radio's port" << false;
-    QTest::newRow("no port") << News([](PortStatus& s) { s.failed(OpenFailure{}); })
-                             << "no serial port found" << false;
-    QTest::newRow("cannot open") << News([](PortStatus& s) {
-        s.failed(OpenFailure{"/dev/ttyUSB0", EACCES});
-    }) << "cannot open ttyUSB0: Permission denied"
-                                 << false;
+        << News([](PortStatus&) {}) << int(Looking) << "looking for the radio's port" << false
+        << false << "Port 1: looking for the radio's serial port";
+    QTest::newRow("no port") << News([](PortStatus& s) { s.failed(OpenFailure{}); }) << int(NoPort)
+                             << "no serial port found" << false << true
+                             << "Port 1: no serial port found";
+    QTest::newRow("no permission")
+        << News([](PortStatus& s) {
+               s.failed(OpenFailure{"/dev/ttyUSB0", EACCES});
+           })
+        << int(NoPermission) << "cannot open ttyUSB0: Permission denied" << false << true
+        << "Port 1: /dev/ttyUSB0, could not be opened: Permission denied";
+    QTest::newRow("nothing opens at start") << News([](PortStatus& s) {
+        s.failed(OpenFailure{"/dev/ttyS0", EIO});
+    }) << int(Unopened) << "cannot open ttyS0: Input/output error"
+                                            << false << true
+                                            << "Port 1: /dev/ttyS0, could not be opened: "
+                                               "Input/output error";
     QTest::newRow("only a device that is no radio") << News([](PortStatus& s) {
         s.failed(OpenFailure{"/dev/ttyACM0", passedOverAsNotARadio});
-    }) << "cannot open ttyACM0: not a radio" << false;
-    QTest::newRow("just opened") << News([](PortStatus& s) { s.opened("/dev/ttyUSB0", {}); })
-                                 << "waiting for the radio on ttyUSB0" << false;
-    QTest::newRow("answering the first tick")
-        << openAnd(hearing(State::Answering)) << "radio answering · ttyUSB0 · 9600 bit/s" << true;
-    QTest::newRow("found by the search") << openAnd(hearing(State::Answering, {}, "FT-991A", 38400))
-                                         << "FT-991A · ttyUSB0 · 38400 bit/s" << true;
-    QTest::newRow("searching") << openAnd(hearing(State::Searching))
-                               << "searching ttyUSB0 for the radio's speed" << false;
-    QTest::newRow("silent") << openAnd(hearing(State::Silent)) << "no answer since 23:16:05"
-                            << false;
-    QTest::newRow("silent at every speed")
-        << openAnd(hearing(State::NoSpeed)) << "no answer at any speed since 23:16:05" << false;
-    QTest::newRow("mode unanswered") << openAnd(hearing(State::NotAnswering, "MD;"))
-                                     << "the radio does not answer \"MD;\"" << false;
-    QTest::newRow("binary read refused")
-        << openAnd(hearing(State::Refusing, "the mode read", "IC-7300", 115200))
-        << "the radio does not understand the mode read" << false;
+    }) << int(Unopened) << "cannot open ttyACM0: not a radio"
+                                                    << false << true
+                                                    << "Port 1: /dev/ttyACM0, could not be "
+                                                       "opened: not a radio";
+    QTest::newRow("a device gone after a port was open") << News([](PortStatus& s) {
+        s.opened("/dev/ttyUSB0", {});
+        s.lost("/dev/ttyUSB0", false);
+        s.failed(OpenFailure{"/dev/ttyUSB1", EIO});
+    }) << int(Unopened) << "cannot open ttyUSB1: Input/output error"
+                                                         << false << false
+                                                         << "Port 1: /dev/ttyUSB1, could not be "
+                                                            "opened: Input/output error";
+    QTest::newRow("in use by another program") << News([wsjtx](PortStatus& s) {
+        s.failed(OpenFailure{"/dev/ttyUSB0", EBUSY, wsjtx});
+    }) << int(InUse) << "ttyUSB0 in use by wsjtx"
+                                               << false << false
+                                               << "Port 1: /dev/ttyUSB0 in use by wsjtx (process "
+                                                  "4242)";
+    QTest::newRow("the radio's port opened by another program") << News([wsjtx](PortStatus& s) {
+        openAnd(hearing(State::Answering))(s);
+        s.lost("/dev/ttyUSB0", true);
+        s.failed(OpenFailure{"/dev/ttyUSB0", EBUSY, wsjtx});
+    }) << int(RadioInUse) << "ttyUSB0 in use by wsjtx" << false << false
+                                                                << "Port 1: the radio on "
+                                                                   "/dev/ttyUSB0 is in use by "
+                                                                   "wsjtx; it is read again when "
+                                                                   "wsjtx closes it";
     QTest::newRow("lost before an answer") << News([](PortStatus& s) {
         s.opened("/dev/ttyUSB0", {});
         s.lost("/dev/ttyUSB0", false);
-    }) << "ttyUSB0 lost" << false;
+    }) << int(Lost) << "ttyUSB0 lost" << false
+                                           << false << "Port 1: /dev/ttyUSB0, lost";
     QTest::newRow("the radio's device lost, still gone") << News([](PortStatus& s) {
         openAnd(hearing(State::Answering))(s);
         s.lost("/dev/ttyUSB0", true);
         s.failed(OpenFailure{"/dev/ttyUSB0", ENOENT});
-    }) << "ttyUSB0 lost; waiting for it to come back" << false;
+    }) << int(LostRadio) << "ttyUSB0 lost; waiting for it to come back"
+                                                         << false << false
+                                                         << "Port 1: /dev/ttyUSB0, lost; waiting "
+                                                            "for it to come back";
+    QTest::newRow("just opened") << News([](PortStatus& s) { s.opened("/dev/ttyUSB0", {}); })
+                                 << int(Waiting) << "waiting for the radio on ttyUSB0" << false
+                                 << false << "Port 1: /dev/ttyUSB0, waiting for the radio";
     QTest::newRow("the radio back, no answer yet") << News([](PortStatus& s) {
         openAnd(hearing(State::Answering))(s);
         s.lost("/dev/ttyUSB0", true);
         s.opened("/dev/ttyUSB0", {});
-    }) << "waiting for the radio on ttyUSB0" << false;
+    }) << int(Waiting) << "waiting for the radio on ttyUSB0"
+                                                   << false << false
+                                                   << "Port 1: /dev/ttyUSB0, waiting for the radio";
+    QTest::newRow("answering the first tick")
+        << openAnd(hearing(State::Answering)) << int(Answering)
+        << "radio answering · ttyUSB0 · 9600 bit/s" << true << false
+        << "Port 1: /dev/ttyUSB0, radio answering";
+    QTest::newRow("found by the search")
+        << openAnd(hearing(State::Answering, "the data mode", "FT-991A", 38400)) << int(AnsweringAs)
+        << "FT-991A · ttyUSB0 · 38400 bit/s" << true << false
+        << "Port 1: /dev/ttyUSB0, FT-991A at 38400 bit/s, radio answering; the data mode cannot "
+           "be read";
+    QTest::newRow("searching") << openAnd(hearing(State::Searching)) << int(Searching)
+                               << "searching ttyUSB0 for the radio's speed" << false << false
+                               << "Port 1: /dev/ttyUSB0, looking for the radio's speed";
+    QTest::newRow("silent at every speed")
+        << openAnd(hearing(State::NoSpeed)) << int(NoSpeed)
+        << "no answer at any speed since 23:16:05" << false << false
+        << "Port 1: /dev/ttyUSB0, no answer at any speed since 23:16:05";
+    QTest::newRow("silent") << openAnd(hearing(State::Silent)) << int(Silent)
+                            << "no answer since 23:16:05" << false << false
+                            << "Port 1: /dev/ttyUSB0, no answer since 23:16:05";
+    QTest::newRow("silent, among several devices")
+        << openAnd(amongSeveral(hearing(State::Silent))) << int(Silent)
+        << "no answer since 23:16:05" << false << true
+        << "Port 1: /dev/ttyUSB0, no answer since 23:16:05; several serial devices are present: "
+           "name the radio's /dev/ttyCAT";
+    QTest::newRow("mode unanswered")
+        << openAnd(hearing(State::NotAnswering, "MD;")) << int(NotAnswering)
+        << "the radio does not answer \"MD;\"" << false << false
+        << "Port 1: /dev/ttyUSB0, the radio does not answer \"MD;\"";
+    QTest::newRow("binary read refused")
+        << openAnd(hearing(State::Refusing, "the mode read", "IC-7300", 115200)) << int(Refusing)
+        << "the radio does not understand the mode read" << false << false
+        << "Port 1: /dev/ttyUSB0, the radio does not understand the mode read";
+    QTest::newRow("refused, among several devices")
+        << openAnd(amongSeveral(hearing(State::Refusing, "FR;"))) << int(Refusing)
+        << "the radio does not understand \"FR;\"" << false << true
+        << "Port 1: /dev/ttyUSB0, the device does not understand \"FR;\"; several serial "
+           "devices are present: name the radio's /dev/ttyCAT";
+    QTest::newRow("served") << News([served](PortStatus& s) {
+        served(s);
+        s.heard(hearing(State::Answering));
+    }) << int(Served) << "radio answering · rigctld at localhost:4532"
+                            << true << false
+                            << "Port 1: rigctld at localhost:4532, radio answering";
+    QTest::newRow("served, the model named") << News([served](PortStatus& s) {
+        served(s);
+        s.heard(hearing(State::Answering, {}, "FT-991A"));
+    }) << int(ServedAs) << "FT-991A · rigctld at localhost:4532"
+                                             << true << false
+                                             << "Port 1: rigctld at localhost:4532, FT-991A, "
+                                                "radio answering";
+    QTest::newRow("the server without its radio") << News([served](PortStatus& s) {
+        served(s);
+        s.heard(hearing(State::Refusing, "f", "FT-991A"));
+    }) << int(ServerAlone) << "rigctld at localhost:4532 answers, its radio does not"
+                                                  << false << false
+                                                  << "Port 1: rigctld at localhost:4532, "
+                                                     "FT-991A, the server answers, but its radio "
+                                                     "does not";
+    QTest::newRow("the server leaves a command unanswered") << News([served](PortStatus& s) {
+        served(s);
+        s.heard(hearing(State::NotAnswering, "m"));
+    }) << int(ServerNotAnswering) << "the radio does not answer m"
+                                                            << false << false
+                                                            << "Port 1: rigctld at "
+                                                               "localhost:4532, the server does "
+                                                               "not answer m";
+    QTest::newRow("the server gone") << News([served, server](PortStatus& s) {
+        served(s);
+        s.heard(hearing(State::Answering));
+        s.lost(server, false);
+    }) << int(ServerGone) << "rigctld at localhost:4532 went away"
+                                     << false << false
+                                     << "Port 1: rigctld at localhost:4532, gone; looking for it "
+                                        "again";
+    QTest::newRow("the server gone, its serial port tried")
+        << News([served, server](PortStatus& s) {
+               served(s);
+               s.heard(hearing(State::Answering));
+               s.lost(server, false);
+               openAnd(hearing(State::Searching))(s);
+           })
+        << int(ServerGone) << "rigctld at localhost:4532 went away" << false << false
+        << "Port 1: /dev/ttyUSB0, looking "
+           "for the radio's speed; rigctld "
+           "at localhost:4532 went away";
+    QTest::newRow("the server gone, its serial port absent")
+        << News([served, server](PortStatus& s) {
+               served(s);
+               s.heard(hearing(State::Answering));
+               s.lost(server, false);
+               s.failed(OpenFailure{"/dev/ttyCAT", ENOENT});
+           })
+        << int(ServerGone) << "rigctld at localhost:4532 went away" << false << false
+        << "Port 1: /dev/ttyCAT, could not be opened: No such file or directory";
+    QTest::newRow("the server gone, its serial port not the user's")
+        << News([served, server](PortStatus& s) {
+               served(s);
+               s.heard(hearing(State::Answering));
+               s.lost(server, false);
+               s.failed(OpenFailure{"/dev/ttyUSB0", EACCES});
+           })
+        << int(NoPermission) << "cannot open ttyUSB0: Permission denied" << false << true
+        << "Port 1: /dev/ttyUSB0, "
+           "could not be opened: "
+           "Permission denied";
+    QTest::newRow("the server gone, its serial port silent")
+        << News([served, server](PortStatus& s) {
+               served(s);
+               s.heard(hearing(State::Answering));
+               s.lost(server, false);
+               openAnd(hearing(State::Silent))(s);
+           })
+        << int(Silent) << "no answer since 23:16:05" << false << false
+        << "Port 1: /dev/ttyUSB0, no answer "
+           "since 23:16:05; rigctld at "
+           "localhost:4532 went away";
 }
 
 void TestPortStatus::statusLineForEachState()
 {
     QFETCH(News, news);
+    QFETCH(int, glance);
     QFETCH(QString, line);
     QFETCH(bool, live);
+    QFETCH(bool, window);
+    QFETCH(QString, summary);
     PortStatus status;
     news(status);
+    QCOMPARE(int(status.glance()), glance);
     QCOMPARE(status.statusLine(), line);
     QCOMPARE(status.live(), live);
+    QCOMPARE(status.opensWindow(), window);
+    QCOMPARE(status.summary(), summary);
+    // The tooltip carries the message, window or not, after the summary.
+    const std::optional<QString> message = status.message();
+    QCOMPARE(status.details(), message ? summary + "\n\n" + *message : summary);
+    if (window)
+        QVERIFY(message);
 }
 
 // udev's long names lead to the kernel's node, which is what the line names; a device lost with
