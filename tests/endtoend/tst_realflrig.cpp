@@ -31,8 +31,8 @@ namespace {
 
 // Generous, for what has no limit of its own: starting an X server and flrig on a shared machine.
 constexpr int settleLimitMs = 15000;
-// How soon a change on the radio reaches the readout through flrig, which polls the radio
-// twice a second and is asked ten times a second.
+// How soon a new frequency on the radio reaches the readout through flrig, which reads the
+// radio's frequency several times a second and is asked ten times a second.
 constexpr int followLimitMs = 2000;
 
 // flrig's name of the simulator's default radio, the TS-480 at 9600 bit/s, and what the display
@@ -191,13 +191,18 @@ void TestRealFlrig::readsTheRadioThroughFlrig()
                               allowanceMs(settleLimitMs));
     QCOMPARE(readout(m_display->window, "StatusLine"), transceiver + " · " + server);
 
-    QElapsedTimer sinceChange;
-    sinceChange.start();
+    // Changes on the radio are followed: a new band and mode, then a turn of the dial, timed.
+    // flrig reads the radio's mode about once a second, its frequency several times a second.
     QVERIFY(m_radio.send("freq 7.030000\nmode 3"));
     QTRY_COMPARE_WITH_TIMEOUT(shown(m_display->window), "VFO A | 7.03000 | CW",
                               allowanceMs(settleLimitMs));
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    QVERIFY(m_radio.send("freq 7.074000"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(m_display->window), "VFO A | 7.07400 | CW",
+                              allowanceMs(settleLimitMs));
     const qint64 followedMs = sinceChange.elapsed();
-    qInfo("a change on the radio shown %lld ms later, through flrig", qlonglong(followedMs));
+    qInfo("a turn of the dial shown %lld ms later, through flrig", qlonglong(followedMs));
     QCOMPARE(m_display->window.portSummary(), answering);
     SKIP_UNDER_EMULATION("how soon a change is shown measures the emulator");
     QVERIFY2(followedMs < followLimitMs, qPrintable(QString::number(followedMs)));
