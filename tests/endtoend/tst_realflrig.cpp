@@ -52,6 +52,18 @@ QString shown(const DialWindow& window)
            readout(window, "Text3");
 }
 
+// The installed flrig's version, as it says it: "Version: 1.4.7".
+QByteArray flrigVersion()
+{
+    QProcess flrig;
+    flrig.start(QStringLiteral("flrig"), {"--version"});
+    if (!flrig.waitForFinished(5000))
+        return {};
+    const QByteArray said = flrig.readAllStandardOutput().trimmed();
+    const QByteArray label = "Version: ";
+    return said.startsWith(label) ? said.mid(label.size()) : QByteArray();
+}
+
 // A child that dies with the test, also when the test itself is killed or crashes.
 void endsWithTheTest(QProcess& process)
 {
@@ -71,9 +83,9 @@ void stop(QProcess& process)
 // flrig's preferences as flrig 1.4.7 writes them (FLTK's format): flrig.prefs names the
 // transceiver, and a file of the transceiver's name its serial port and speed, the 6th of
 // flrig's speeds (300, 600, 1200, 2400, 4800, 9600, ...). flrig reads the transceiver's file only
-// when it carries its version, and offers only the devices it lists itself: /dev/pts/N, not a
-// link to one. With them it opens the radio at its start, without its setup window.
-bool writeFlrigPreferences(const QString& folder, const QString& device)
+// when it carries flrig's `version`, and offers only the devices it lists itself: /dev/pts/N, not
+// a link to one. With them it opens the radio at its start, without its setup window.
+bool writeFlrigPreferences(const QString& folder, const QByteArray& version, const QString& device)
 {
     const auto write = [&folder](const QString& application, const QByteArray& settings) {
         QFile file(folder + '/' + application + ".prefs");
@@ -83,8 +95,8 @@ bool writeFlrigPreferences(const QString& folder, const QString& device)
         return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
     };
     return write("flrig", "xcvr_name:" + transceiver.toLatin1() + "\n") &&
-           write(transceiver, "version:1.4.7\nxcvr_serial_port:" + QFile::encodeName(device) +
-                                  "\ncomm_baudrate:5\n");
+           write(transceiver, "version:" + version + "\nxcvr_serial_port:" +
+                                  QFile::encodeName(device) + "\ncomm_baudrate:5\n");
 }
 
 } // namespace
@@ -156,7 +168,9 @@ void TestRealFlrig::startFlrig(const QString& device)
 {
     const QString settings = m_dir.filePath("flrig");
     QVERIFY(QDir().mkpath(settings));
-    QVERIFY(writeFlrigPreferences(settings, device));
+    const QByteArray version = flrigVersion();
+    QVERIFY2(!version.isEmpty(), "flrig --version named no version");
+    QVERIFY(writeFlrigPreferences(settings, version, device));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", m_xDisplay);
     environment.insert("HOME", m_dir.path());
