@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,9 +36,10 @@ constexpr int settleLimitMs = 15000;
 // radio's frequency several times a second and is asked ten times a second.
 constexpr int followLimitMs = 2000;
 
-// flrig's name of the simulator's default radio, the TS-480 at 9600 bit/s, and what the display
-// calls the server it reads it through.
-const QString transceiver = QStringLiteral("TS-480SAT");
+// The simulated radio, a TS-590SG at 115200 bit/s, by flrig's name for it, and what the display
+// calls the server it reads it through. flrig's TS-480 sets menu items at its start, which the
+// simulator answers "?;", where a real radio says nothing; flrig 2.0 then hears no radio.
+const QString transceiver = QStringLiteral("TS-590SG");
 const QString server = QStringLiteral("flrig at localhost:12345");
 
 QString readout(const DialWindow& window, const char* name)
@@ -80,11 +82,12 @@ void stop(QProcess& process)
     process.waitForFinished(3000);
 }
 
-// flrig's preferences as flrig 1.4.7 writes them (FLTK's format): flrig.prefs names the
-// transceiver, and a file of the transceiver's name its serial port and speed, the 6th of
-// flrig's speeds (300, 600, 1200, 2400, 4800, 9600, ...). flrig reads the transceiver's file only
-// when it carries flrig's `version`, and offers only the devices it lists itself: /dev/pts/N, not
-// a link to one. With them it opens the radio at its start, without its setup window.
+// flrig's preferences as flrig writes them (FLTK's format): flrig.prefs names the transceiver,
+// and a file of the transceiver's name its serial port and speed, the 10th of flrig's speeds
+// (300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, ...), under the name of 1.4.7
+// (Debian 12) and of 2.0 (Debian 13). flrig reads the transceiver's file only when it carries
+// flrig's `version`, and offers only the devices it lists itself: /dev/pts/N, not a link to one.
+// With them it opens the radio at its start, without its setup window.
 bool writeFlrigPreferences(const QString& folder, const QByteArray& version, const QString& device)
 {
     const auto write = [&folder](const QString& application, const QByteArray& settings) {
@@ -95,8 +98,9 @@ bool writeFlrigPreferences(const QString& folder, const QByteArray& version, con
         return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
     };
     return write("flrig", "xcvr_name:" + transceiver.toLatin1() + "\n") &&
-           write(transceiver, "version:" + version + "\nxcvr_serial_port:" +
-                                  QFile::encodeName(device) + "\ncomm_baudrate:5\n");
+           write(transceiver, "version:" + version +
+                                  "\nxcvr_serial_port:" + QFile::encodeName(device) +
+                                  "\ncomm_baudrate:9\nserial_baudrate:9\n");
 }
 
 } // namespace
@@ -180,6 +184,20 @@ void TestRealFlrig::startFlrig(const QString& device)
     m_flrig.setStandardErrorFile(m_dir.filePath("flrig.log"), QIODevice::Append);
     m_flrig.start(QStringLiteral("flrig"), {"--config-dir", settings + '/'});
     QVERIFY(m_flrig.waitForStarted());
+    // As on a station, flrig serves the radio before the display looks for it: flrig listens
+    // only once it has heard the radio, and says why not in its own window otherwise.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QTcpSocket probe;
+        probe.connectToHost(QStringLiteral("127.0.0.1"), quint16(flrigPort));
+        if (probe.waitForConnected(200))
+            break;
+        QVERIFY2(waited.elapsed() < allowanceMs(settleLimitMs) &&
+                     m_flrig.state() == QProcess::Running,
+                 "flrig did not serve the radio");
+        QTest::qWait(100);
+    }
 }
 
 void TestRealFlrig::readsTheRadioThroughFlrig()
@@ -187,7 +205,10 @@ void TestRealFlrig::readsTheRadioThroughFlrig()
     startXServer();
     const QString link = m_dir.filePath("radio");
     endsWithTheTest(m_radio.process());
-    QVERIFY(m_radio.start(link, QStringList{"--stdin"}));
+    // Answering at once: flrig 2.0 reads each answer within a few milliseconds of asking, and
+    // an answer to one of the reads the simulator refuses ("?;") that comes later is taken for
+    // the answer to the next question, the frequency, and flrig hears no radio.
+    QVERIFY(m_radio.start(link, {"--stdin", "--radio", "ts590sg", "--delay", "0"}));
     // Not flrig's own start values, 14.070 MHz USB, which it serves until it hears the radio.
     QVERIFY(m_radio.send("freq 14.074000\nmode 2"));
     startFlrig(QFileInfo(link).symLinkTarget());
