@@ -55,7 +55,6 @@ private slots:
     void cleanup();
     void readsThroughRigctldBesideItsOtherClients();
     void readsThroughFlrig();
-    void realFlrig();
 
 private:
     // The simulated TS-590SG at `link`, and rigctld serving it on an ephemeral port.
@@ -216,18 +215,6 @@ void TestRigServer::readsThroughFlrig()
                              settleLimitMs); // gone, then beside the serial port looked for
     QTRY_VERIFY_WITH_TIMEOUT(!m_display->window.portSummary().startsWith("Port 1: " + server + ","),
                              settleLimitMs);
-}
-
-void TestRigServer::realFlrig()
-{
-    if (QStandardPaths::findExecutable("flrig").isEmpty())
-        QSKIP("flrig is not installed");
-    // flrig is a window program: its transceiver and serial port are chosen in its own setup
-    // window, and its XML-RPC port only in its preferences, with no command-line option. It
-    // would serve on its default port 12345, which no test may take while other tests start the
-    // display, so the stand-in above answers its documented methods instead.
-    QSKIP("flrig cannot be told another XML-RPC port than its default 12345 from the command "
-          "line, and tests never listen on a server's default port");
 }
 
 QTEST_MAIN(TestRigServer)
