@@ -23,6 +23,8 @@ void HearingWatch::portOpened(Clock::time_point now, WallClock::time_point wallN
     m_hearing = RadioHearing{};
     m_lastWhole = now;
     m_refusedCommand = {};
+    m_missedCommand = {};
+    m_missedTicks = 0;
     m_lastHeardWall = wallNow;
     m_noSpeed = false;
 }
@@ -74,6 +76,15 @@ bool HearingWatch::tickDone(const TickAnswers& answers, Clock::time_point now,
     // Refused within the last second, the same command that goes unanswered now.
     const bool refusing =
         !answers.mode && m_refusedCommand == unanswered && now - m_refusedAt < silenceAfter;
+    if (answers.mode) {
+        m_missedCommand = {};
+        m_missedTicks = 0;
+    } else if (unanswered == m_missedCommand) {
+        ++m_missedTicks;
+    } else {
+        m_missedCommand = unanswered;
+        m_missedTicks = 1;
+    }
     RadioHearing next = m_hearing;
     next.command = {};
     next.silentSince = {};
@@ -87,6 +98,9 @@ bool HearingWatch::tickDone(const TickAnswers& answers, Clock::time_point now,
     } else if (refusing) {
         next.state = RadioHearing::State::Refusing;
         next.command = unanswered;
+    } else if (m_missedTicks < missedTicksBeforeTold) {
+        // Late answers scattered over the commands: the radio answers, only slowly.
+        return false;
     } else if (answers.vfo) {
         next.state = RadioHearing::State::NotAnswering;
         next.command = unanswered;

@@ -32,6 +32,43 @@ TickAnswers heard()
     return TickAnswers{ReceiveVfo{"VFO A", "FA;"}, 14.07, ModeReading{"CW", "CW"}};
 }
 
+// One tick as a row writes it, "MS:HOW": HOW is "ok" for a whole tick, or the command the tick
+// ended at unanswered ("FR", "FA", "MD"), with "?" before it when the radio refused it.
+TickAnswers tickOf(const QString& how)
+{
+    TickAnswers answers = heard();
+    const QString command = how.startsWith('?') ? how.mid(1) : how;
+    answers.refused = how.startsWith('?');
+    if (command == "ok")
+        return answers;
+    answers.mode.reset();
+    if (command == "MD")
+        return answers;
+    answers.frequency.reset();
+    if (command == "FA")
+        return answers;
+    answers.vfo.reset();
+    if (command != "FR")
+        qFatal("no such tick: %s", qPrintable(how));
+    return answers;
+}
+
+QString stateName(RadioHearing::State state)
+{
+    static const char* const names[] = {"Waiting",  "Answering", "Silent", "NotAnswering",
+                                        "Refusing", "Searching", "NoSpeed"};
+    return names[int(state)];
+}
+
+// The ticks of "MS:HOW ..." from `from` ms to `to` ms, `every` ms apart.
+QString repeated(int from, int to, int every, const QString& how)
+{
+    QStringList ticks;
+    for (int ms = from; ms < to; ms += every)
+        ticks << QStringLiteral("%1:%2").arg(ms).arg(how);
+    return ticks.join(' ');
+}
+
 } // namespace
 
 class TestRadioHearing : public QObject
@@ -40,6 +77,8 @@ class TestRadioHearing : public QObject
 
 private slots:
     void followsTheTicks();
+    void tellsOnlyWhatStaysTrue_data();
+    void tellsOnlyWhatStaysTrue();
 };
 
 void TestRadioHearing::followsTheTicks()
@@ -56,6 +95,7 @@ void TestRadioHearing::followsTheTicks()
     QCOMPARE(watch.hearing().state, RadioHearing::State::Waiting);
 
     // Silence is told only once a second has passed since the port opened...
+    QVERIFY(!tick({}, opened + 600ms));
     QVERIFY(!tick({}, opened + 900ms));
     QVERIFY(tick({}, opened + 1000ms));
     QCOMPARE(watch.hearing().state, RadioHearing::State::Silent);
@@ -83,12 +123,13 @@ void TestRadioHearing::followsTheTicks()
     QCOMPARE(watch.hearing().state, RadioHearing::State::Refusing);
     QCOMPARE(watch.hearing().command, std::string_view("FR;"));
     QVERIFY(!tick(refused({}), opened + 9s));
-    // One that knows FR but leaves the frequency of VFO B unanswered is told so; answering again
-    // is told at once.
+    // One that knows FR but leaves the frequency of VFO B unanswered in two ticks is told so;
+    // answering again is told at once.
     TickAnswers vfoOnly = heard();
     vfoOnly.vfo = ReceiveVfo{"VFO B", "FB;"};
     vfoOnly.frequency.reset();
     vfoOnly.mode.reset();
+    QVERIFY(!tick(vfoOnly, opened + 9000ms));
     QVERIFY(tick(vfoOnly, opened + 9100ms));
     QCOMPARE(watch.hearing().state, RadioHearing::State::NotAnswering);
     QCOMPARE(watch.hearing().command, std::string_view("FB;"));
@@ -103,6 +144,69 @@ void TestRadioHearing::followsTheTicks()
     // A new port starts over.
     watch.portOpened(opened + 10s, wall(opened + 10s));
     QCOMPARE(watch.hearing(), RadioHearing{});
+}
+
+void TestRadioHearing::tellsOnlyWhatStaysTrue_data()
+{
+    QTest::addColumn<QString>("ticks");    // "MS:HOW ...", ms after the port opened
+    QTest::addColumn<QString>("expected"); // every change told: "MS:State[:command] ..."
+
+    const QString steady = repeated(0, 500, 100, "ok");
+    QTest::newRow("late answers scattered over the commands")
+        << steady + " 500:MD 700:ok 900:FA 1100:FR 1300:MD 1500:ok 1700:FR 1900:ok 2100:FA "
+                    "2300:MD 2500:FR 2700:FA 2900:MD 3100:ok"
+        << "0:Answering";
+    QTest::newRow("every other tick late, for seconds")
+        << steady + " 500:MD 800:ok 1100:MD 1400:ok 1700:FA 2000:ok 2300:MD 2600:ok"
+        << "0:Answering";
+    QTest::newRow("one answer late for longer than a second") << steady + " 400:MD 1500:ok"
+                                                              << "0:Answering";
+    QTest::newRow("mode late once, then every other command late for a second")
+        << steady + " 500:MD 800:FA 1100:MD 1400:FR 1700:MD 2000:ok"
+        << "0:Answering";
+    // The mode stops at 450 ms: each tick of two slow answers and a wait for the third takes
+    // half a second; told at the first tick a second after the last whole one.
+    QTest::newRow("mode unanswered in every tick from then on")
+        << steady + " " + repeated(850, 3000, 460, "MD") << "0:Answering 1770:NotAnswering:MD;";
+    QTest::newRow("mode unanswered in quick ticks")
+        << steady + " " + repeated(700, 2000, 220, "MD") << "0:Answering 1580:NotAnswering:MD;";
+    QTest::newRow("two late mode answers in a row within the second")
+        << steady + " 500:MD 900:MD 1300:ok"
+        << "0:Answering";
+    QTest::newRow("silent radio") << steady + " " + repeated(600, 2000, 200, "FR")
+                                  << "0:Answering 1400:Silent";
+    QTest::newRow("the frequency unanswered, then the mode: told once one is steady")
+        << steady + " 600:FA 1000:FA 1400:MD 1800:MD 2200:MD"
+        << "0:Answering 1800:NotAnswering:MD;";
+    // A refusal is told after the grace from one tick: the radio said it does not know.
+    QTest::newRow("refused mode") << steady + " 500:?MD 900:?MD 1500:?MD"
+                                  << "0:Answering 1500:Refusing:MD;";
+    QTest::newRow("refused once, then unanswered") << steady + " 500:?MD 800:MD 1450:MD"
+                                                   << "0:Answering 1450:Refusing:MD;";
+    QTest::newRow("never answered: silence from the opening")
+        << repeated(0, 1500, 250, "FR") << "1000:Silent";
+}
+
+void TestRadioHearing::tellsOnlyWhatStaysTrue()
+{
+    QFETCH(QString, ticks);
+    QFETCH(QString, expected);
+
+    HearingWatch watch;
+    watch.portOpened(opened, openedWall);
+    QStringList told;
+    for (const QString& tick : ticks.split(' ', Qt::SkipEmptyParts)) {
+        const QStringList parts = tick.split(':');
+        const Clock::time_point when = opened + std::chrono::milliseconds(parts[0].toInt());
+        if (!watch.tickDone(tickOf(parts[1]), when, wall(when)))
+            continue;
+        const RadioHearing& hearing = watch.hearing();
+        QString change = parts[0] + ':' + stateName(hearing.state);
+        if (hearing.state != RadioHearing::State::Answering && !hearing.command.empty())
+            change += ':' + QString::fromLatin1(hearing.command.data(), hearing.command.size());
+        told << change;
+    }
+    QCOMPARE(told.join(' '), expected);
 }
 
 QTEST_GUILESS_MAIN(TestRadioHearing)
