@@ -6,10 +6,13 @@
 #include "options.h"
 #include "scriptcommand.h"
 #include "scriptrunner.h"
+#include "transceiver.h"
 
 #include <QTest>
 
 #include <array>
+#include <chrono>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -52,6 +55,7 @@ private slots:
     void radioOptions_data();
     void radioOptions();
     void usageNamesEveryRadio();
+    void delayRangeDrawsEachReply();
 };
 
 void TestRadioSimScript::goodLines_data()
@@ -102,6 +106,10 @@ void TestRadioSimScript::goodLines_data()
                                 << "silent off";
     QTest::newRow("delay") << "delay 250"
                            << "delay 250";
+    QTest::newRow("delay range") << "delay 5-260"
+                                 << "delay 5-260";
+    QTest::newRow("delay range of one value") << "delay 7-7"
+                                              << "delay 7";
     QTest::newRow("garbage") << "garbage"
                              << "garbage";
     QTest::newRow("partial") << "partial"
@@ -191,6 +199,10 @@ void TestRadioSimScript::badLines_data()
                                     << "delay needs";
     QTest::newRow("delay too long") << "delay 60001"
                                     << "delay needs";
+    QTest::newRow("delay range backwards") << "delay 260-5"
+                                           << "delay needs";
+    QTest::newRow("delay range open") << "delay 5-"
+                                      << "delay needs";
     QTest::newRow("partial word") << "partial x"
                                   << "partial takes";
     QTest::newRow("partial too many") << "partial 100"
@@ -325,7 +337,8 @@ void TestRadioSimScript::options_data()
         << QStringList{"--link"} << "--link needs a value" << 0 << 0 << ""
         << "";
     QTest::newRow("bad delay") << QStringList{"--link", "r", "--delay", "soon"}
-                               << "--delay needs whole milliseconds, 0 to 60000" << 0 << 0 << ""
+                               << "--delay needs whole milliseconds, 0 to 60000, or a range" << 0
+                               << 0 << ""
                                << "";
     QTest::newRow("refuse without a command")
         << QStringList{"--link", "r", "--refuse"} << "--refuse needs a value" << 0 << 0 << ""
@@ -467,6 +480,28 @@ void TestRadioSimScript::usageNamesEveryRadio()
         const QString name = QString::fromLatin1(preset.name.data(), preset.name.size());
         QVERIFY2(usage.contains("\n  " + name + ' '), qPrintable(name));
     }
+}
+
+void TestRadioSimScript::delayRangeDrawsEachReply()
+{
+    const std::vector<std::string_view> arguments{"--link", "r", "--delay", "5-260"};
+    const ParsedOptions parsed = parseOptions(arguments);
+    QVERIFY(parsed.error.empty());
+    Transceiver radio(parsed.options.radio, parsed.options.delay, parsed.options.longestDelay);
+    // Each reply's delay drawn afresh over the whole range, never outside it.
+    std::set<long> drawn;
+    for (int reply = 0; reply < 2000; ++reply) {
+        const long delay = long(radio.answerDelay().count());
+        QVERIFY2(delay >= 5 && delay <= 260, qPrintable(QString::number(delay)));
+        drawn.insert(delay);
+    }
+    QVERIFY(*drawn.begin() < 20 && *drawn.rbegin() > 245);
+    QVERIFY(drawn.size() > 200);
+
+    // A script's plain delay holds still again.
+    radio.apply(*parseScriptLine("delay 40").command);
+    QCOMPARE(radio.answerDelay(), std::chrono::milliseconds(40));
+    QCOMPARE(radio.answerDelay(), std::chrono::milliseconds(40));
 }
 
 QTEST_GUILESS_MAIN(TestRadioSimScript)
