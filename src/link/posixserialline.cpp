@@ -51,6 +51,8 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
     close();
     m_device = device;
     m_answerTimes.clear(); // another device, perhaps another radio
+    m_slow = false;
+    m_givenUpCommand.clear();
     const auto failure = [this](int error) { return OpenFailure{m_device, error}; };
     // Not even opened: opening raises the modem lines under the program that has it.
     std::optional<DeviceUser> user;
@@ -130,6 +132,8 @@ bool PosixSerialLine::configure(const LineSettings& wanted)
     m_characterTime = characterTimeAt(wanted);
     // What arrived at the old speed is noise now, and how fast the radio answers is unknown.
     m_answerTimes.clear();
+    m_slow = false;
+    m_givenUpCommand.clear();
     discardInput();
     return true;
 }
@@ -207,6 +211,13 @@ void PosixSerialLine::raiseRts()
 
 void PosixSerialLine::discardInput()
 {
+    if (!m_givenUpCommand.empty()) {
+        // What waits now arrived after the wait gave up: the late reply.
+        drain();
+        // Only what arrives between the wait that gave up and the next command is known to be
+        // its reply; once another command is written, its answer cannot be told from a late one.
+        settleGivenUp(m_givenUpThisWait && held() > 0);
+    }
     m_received.clear();
     m_justCounted = false;
     if (stillOurs() && ::tcflush(m_fd, TCIFLUSH) != 0)
@@ -215,6 +226,8 @@ void PosixSerialLine::discardInput()
 
 void PosixSerialLine::write(std::string_view text)
 {
+    awaitLateReply(text);
+    m_givenUpThisWait = false;
     m_justCounted = false;
     m_wokeReadable = false;
     m_throttled = false;
@@ -311,6 +324,11 @@ long PosixSerialLine::awaitPoll(long next, long last, int minimumCount)
         // The radio did not answer in time: how long it takes is unknown again.
         std::erase_if(m_answerTimes,
                       [this](const AnswerTime& known) { return known.command == m_command; });
+        if (usable() && !m_givenUpThisWait) {
+            m_givenUpCommand = m_command;
+            m_givenUpAt = m_writtenAt;
+            m_givenUpThisWait = true;
+        }
     }
     return due;
 }
@@ -404,6 +422,49 @@ long PosixSerialLine::waitForWholeReply(long next, long last, int minimumCount)
     m_wokeReadable = true;
     m_wakeMinimum = minimumCount;
     return std::max(next, dueAfter);
+}
+
+void PosixSerialLine::settleGivenUp(bool lateReplyArrived)
+{
+    if (m_givenUpCommand.empty())
+        return;
+    if (lateReplyArrived) {
+        m_slow = true;
+    } else if (Clock::now() - m_givenUpAt >= lateReplyLimit) {
+        m_slow = false;
+    } else {
+        return; // it may still come
+    }
+    m_givenUpCommand.clear();
+}
+
+void PosixSerialLine::awaitLateReply(std::string_view command)
+{
+    if (m_givenUpCommand.empty() || command != m_givenUpCommand)
+        return;
+    // Asked again at once, the command's late reply would be read as the answer to this one.
+    const Clock::time_point limit = m_givenUpAt + lateReplyLimit;
+    drain();
+    if (held() == 0 && usable() && Clock::now() < limit) {
+        setMinimumCharacters(1);
+        sleepOnDevice(POLLIN, limit);
+        drain();
+    }
+    // The reply has begun: let the rest of it through, until the line is quiet for two
+    // characters' time, before it is thrown away.
+    const Clock::time_point through = Clock::now() + lateReplyLimit;
+    for (int before = 0; held() > before && usable() && Clock::now() < through;) {
+        before = held();
+        sleepOnDevice(POLLIN, std::min(through, Clock::now() + 2 * m_characterTime));
+        drain();
+    }
+    // The command written since the wait gave up was answered before this: what came since is
+    // the given-up command's.
+    settleGivenUp(held() > 0);
+    m_givenUpCommand.clear();
+    m_received.clear();
+    if (stillOurs() && ::tcflush(m_fd, TCIFLUSH) != 0)
+        noteFailure(errno);
 }
 
 PosixSerialLine::AnswerTime* PosixSerialLine::answerTimeOf(std::string_view command)

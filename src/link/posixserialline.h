@@ -38,6 +38,14 @@
 // reply is still short after that until the terminal reports the whole of it (readable only once
 // VMIN characters wait).
 //
+// A radio behind a slow link (a network bridge, a Bluetooth serial link, a slow USB adapter)
+// sometimes answers after the wait has given up. Once characters arrive after a wait gave up, the
+// line stretches its polls so that a wait lasts half as long again, and it goes back to the
+// caller's wait at the first time-out that no late reply follows, so a radio that stops
+// answering is given up on as quickly as before. A command is never written again while its own
+// late reply may still come: the line waits for that reply, or until it can no longer come, and
+// throws it away, so that it cannot be taken for the answer to the command written after it.
+//
 // A device that goes away while open (USB adapter pulled, pseudo-terminal master closed) makes
 // the line lost: from then on the count reads 0, writes go nowhere and every wait ends at once,
 // so each exchange is a time-out until the line is closed and opened again.
@@ -87,8 +95,14 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    // Poll k of a reply wait falls due k x pollInterval after the command was written.
+    // Poll k of a reply wait falls due k x pollInterval after the command was written; on a line
+    // whose radio has answered after a wait gave up, k x slowPollInterval.
     static constexpr std::chrono::microseconds pollInterval{10};
+    static constexpr std::chrono::microseconds slowPollInterval{15};
+    // How long after its command a late reply can still come and be told from the next answer:
+    // the longest a wait runs on a slow line (waitBound polls, 300 ms). Later than that it is
+    // the same as no reply.
+    static constexpr std::chrono::milliseconds lateReplyLimit{300};
     // Sleeping through the rest of a reply ends this long after its last character is due.
     static constexpr std::chrono::microseconds arrivalMargin{100};
     // A remembered answer time is trusted this long; then one wait measures it afresh.
@@ -130,8 +144,15 @@ private:
             m_claim.lookForOthers();
         return usable();
     }
-    long duePoll(Clock::time_point when) const { return (when - m_writtenAt) / pollInterval; }
-    Clock::time_point dueTime(long poll) const { return m_writtenAt + poll * pollInterval; }
+    std::chrono::microseconds interval() const { return m_slow ? slowPollInterval : pollInterval; }
+    long duePoll(Clock::time_point when) const { return (when - m_writtenAt) / interval(); }
+    Clock::time_point dueTime(long poll) const { return m_writtenAt + poll * interval(); }
+    // Whether what arrived settles the wait that gave up: a late reply makes the line slow; no
+    // reply by lateReplyLimit after its command makes it quick again.
+    void settleGivenUp(bool lateReplyArrived);
+    // Before `command` is written again: lets its late reply come, or the time it could, and
+    // throws it away.
+    void awaitLateReply(std::string_view command);
     int held() const { return static_cast<int>(m_received.size()); }
     // Reads everything the device holds into m_received.
     void drain();
@@ -190,4 +211,12 @@ private:
     int m_wakeMinimum = 0;    // characters the wait that last woke readable was told to expect
     bool m_wokeReadable = false;
     bool m_throttled = false; // readable but short: sleep between polls rather than spin
+
+    // The radio has answered after a wait gave up: waits are stretched (slowPollInterval).
+    bool m_slow = false;
+    // The last wait that gave up and whose late reply may still come: its command and when it
+    // was written. Empty once settled.
+    std::string m_givenUpCommand;
+    Clock::time_point m_givenUpAt{};
+    bool m_givenUpThisWait = false; // the wait running now is the one that gave up
 };
