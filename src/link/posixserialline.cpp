@@ -52,6 +52,7 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
     m_device = device;
     m_answerTimes.clear(); // another device, perhaps another radio
     m_slow = false;
+    m_unanswered.clear();
     m_givenUpCommand.clear();
     const auto failure = [this](int error) { return OpenFailure{m_device, error}; };
     // Not even opened: opening raises the modem lines under the program that has it.
@@ -133,6 +134,7 @@ bool PosixSerialLine::configure(const LineSettings& wanted)
     // What arrived at the old speed is noise now, and how fast the radio answers is unknown.
     m_answerTimes.clear();
     m_slow = false;
+    m_unanswered.clear();
     m_givenUpCommand.clear();
     discardInput();
     return true;
@@ -235,6 +237,8 @@ void PosixSerialLine::write(std::string_view text)
     m_sleptUntil = {};
     m_wanted = 0;
     m_command.assign(text);
+    m_stretched = m_slow && std::find(m_unanswered.begin(), m_unanswered.end(), m_command) ==
+                                m_unanswered.end();
     // Not a character more once another program has the device: the line is unusable from then.
     const auto deadline = Clock::now() + writeLimit;
     while (!text.empty() && stillOurs()) {
@@ -320,6 +324,8 @@ long PosixSerialLine::awaitPoll(long next, long last, int minimumCount)
     m_justCounted = false;
     m_wanted = minimumCount;
     const long due = nextPoll(next, last, minimumCount);
+    if (due < last && held() >= minimumCount)
+        std::erase(m_unanswered, m_command); // answered again
     if (due >= last) {
         // The radio did not answer in time: how long it takes is unknown again.
         std::erase_if(m_answerTimes,
@@ -430,8 +436,14 @@ void PosixSerialLine::settleGivenUp(bool lateReplyArrived)
         return;
     if (lateReplyArrived) {
         m_slow = true;
+        std::erase(m_unanswered, m_givenUpCommand);
     } else if (Clock::now() - m_givenUpAt >= lateReplyLimit) {
-        m_slow = false;
+        if (std::find(m_unanswered.begin(), m_unanswered.end(), m_givenUpCommand) ==
+            m_unanswered.end()) {
+            if (m_unanswered.size() == rememberedCommands)
+                m_unanswered.erase(m_unanswered.begin());
+            m_unanswered.push_back(m_givenUpCommand);
+        }
     } else {
         return; // it may still come
     }

@@ -40,11 +40,12 @@
 //
 // A radio behind a slow link (a network bridge, a Bluetooth serial link, a slow USB adapter)
 // sometimes answers after the wait has given up. Once characters arrive after a wait gave up, the
-// line stretches its polls so that a wait lasts half as long again, and it goes back to the
-// caller's wait at the first time-out that no late reply follows, so a radio that stops
-// answering is given up on as quickly as before. A command is never written again while its own
-// late reply may still come: the line waits for that reply, or until it can no longer come, and
-// throws it away, so that it cannot be taken for the answer to the command written after it.
+// line stretches its polls so that a wait lasts half as long again. A command whose wait gave up
+// with no late reply after it is waited for as long as the caller says until it is answered
+// again, so a radio that stops answering it is given up on as quickly as before. A command is never
+// written again while its own late reply may still come: the line waits for that reply, or until it
+// can no longer come, and throws it away, so that it cannot be taken for the answer to the command
+// written after it.
 //
 // A device that goes away while open (USB adapter pulled, pseudo-terminal master closed) makes
 // the line lost: from then on the count reads 0, writes go nowhere and every wait ends at once,
@@ -144,7 +145,10 @@ private:
             m_claim.lookForOthers();
         return usable();
     }
-    std::chrono::microseconds interval() const { return m_slow ? slowPollInterval : pollInterval; }
+    std::chrono::microseconds interval() const
+    {
+        return m_stretched ? slowPollInterval : pollInterval;
+    }
     long duePoll(Clock::time_point when) const { return (when - m_writtenAt) / interval(); }
     Clock::time_point dueTime(long poll) const { return m_writtenAt + poll * interval(); }
     // Whether what arrived settles the wait that gave up: a late reply makes the line slow; no
@@ -212,8 +216,11 @@ private:
     bool m_wokeReadable = false;
     bool m_throttled = false; // readable but short: sleep between polls rather than spin
 
-    // The radio has answered after a wait gave up: waits are stretched (slowPollInterval).
+    // The radio has answered after a wait gave up: waits are stretched (slowPollInterval) ...
     bool m_slow = false;
+    // ... but for the commands whose wait gave up with no late reply after it, until answered.
+    std::vector<std::string> m_unanswered;
+    bool m_stretched = false; // the wait running now is stretched
     // The last wait that gave up and whose late reply may still come: its command and when it
     // was written. Empty once settled.
     std::string m_givenUpCommand;

@@ -8,6 +8,7 @@
 
 #include "commandset.h"
 
+#include <array>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -88,9 +89,9 @@ private:
     // to it now and then, and nothing in between, still does not understand it.
     std::string_view m_refusedCommand;
     Clock::time_point m_refusedAt{};
-    // The command that ended the last ticks unanswered, and in how many ticks in a row.
-    std::string_view m_missedCommand;
-    int m_missedTicks = 0;
+    // For each of a tick's three reads (VFO, frequency, mode): in how many of the ticks that
+    // asked it in a row it went unanswered. A tick that ended before asking it changes nothing.
+    std::array<int, 3> m_missedTicks{};
     WallClock::time_point m_lastHeardWall{};
     bool m_noSpeed = false; // a whole search heard nothing since the last answer
 };

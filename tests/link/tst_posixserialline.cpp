@@ -330,7 +330,8 @@ void TestPosixSerialLine::slowRadioIsWaitedForOnceItAnsweredLate()
                         {{"FA;", "FA00007040000;"},
                          {"FA;", "FA00014070000;"},
                          {"FA;", ""}, // silent this time
-                         {"MD;", "MD3;"}},
+                         {"MD;", "MD3;"},
+                         {"FA;", "FA00014070000;"}},
                         std::chrono::milliseconds{230});
     QVERIFY(!ReadFrequency(line, "FA;"));
     // Asked again at once, the late answer to the first "FA;" (7.04) comes first; it is let in
@@ -338,11 +339,13 @@ void TestPosixSerialLine::slowRadioIsWaitedForOnceItAnsweredLate()
     const auto megahertz = ReadFrequency(line, "FA;");
     QVERIFY(megahertz);
     QCOMPARE(*megahertz, 14.07);
-    // A wait that no late reply follows makes the line quick again, so a radio that stops
-    // answering is given up on as soon as before.
+    // A wait that no late reply follows: that command is waited for no longer than the caller
+    // says until it is answered again, so a radio that stops answering it is given up on as soon
+    // as before. The others are still waited for on the slow line's terms.
     QVERIFY(!ReadFrequency(line, "FA;"));
-    QVERIFY(!ReadMode(line));
-    QCOMPARE(radio.heard(), (std::vector<std::string>{"FA;", "FA;", "FA;", "MD;"}));
+    QVERIFY(ReadMode(line));
+    QVERIFY(!ReadFrequency(line, "FA;"));
+    QCOMPARE(radio.heard(), (std::vector<std::string>{"FA;", "FA;", "FA;", "MD;", "FA;"}));
 }
 
 void TestPosixSerialLine::silentRadioTimesOutWithoutSpinning()

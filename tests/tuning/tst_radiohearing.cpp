@@ -5,10 +5,13 @@
 // What the operator is told of the radio on the open port: answering, silent since when, or
 // answering "?;" to a command it does not know.
 #include "radiohearing.h"
+#include "rigctldset.h"
+#include "scriptedline.h"
 
 #include <QTest>
 
 #include <chrono>
+#include <random>
 
 using namespace std::chrono_literals;
 
@@ -79,6 +82,7 @@ private slots:
     void followsTheTicks();
     void tellsOnlyWhatStaysTrue_data();
     void tellsOnlyWhatStaysTrue();
+    void slowRigServerKeepsAnswering();
 };
 
 void TestRadioHearing::followsTheTicks()
@@ -154,16 +158,24 @@ void TestRadioHearing::tellsOnlyWhatStaysTrue_data()
     const QString steady = repeated(0, 500, 100, "ok");
     QTest::newRow("late answers scattered over the commands")
         << steady + " 500:MD 700:ok 900:FA 1100:FR 1300:MD 1500:ok 1700:FR 1900:ok 2100:FA "
-                    "2300:MD 2500:FR 2700:FA 2900:MD 3100:ok"
+                    "2300:MD 2500:FR 2700:FA 2800:ok"
+        << "0:Answering";
+    // A second without a whole tick, each read late once: none went unanswered twice.
+    QTest::newRow("each read late once, over more than a second")
+        << steady + " 700:MD 1100:FA 1450:FR 1700:ok"
+        << "0:Answering";
+    QTest::newRow("one late answer after a long wait for the tick")
+        << steady + " 500:MD 1500:FA 1600:ok"
         << "0:Answering";
     QTest::newRow("every other tick late, for seconds")
         << steady + " 500:MD 800:ok 1100:MD 1400:ok 1700:FA 2000:ok 2300:MD 2600:ok"
         << "0:Answering";
     QTest::newRow("one answer late for longer than a second") << steady + " 400:MD 1500:ok"
                                                               << "0:Answering";
-    QTest::newRow("mode late once, then every other command late for a second")
+    // Every tick that asked for the mode went without it: the mode is not confirmed.
+    QTest::newRow("mode unanswered whenever asked, the other reads late between")
         << steady + " 500:MD 800:FA 1100:MD 1400:FR 1700:MD 2000:ok"
-        << "0:Answering";
+        << "0:Answering 1700:NotAnswering:MD; 2000:Answering";
     // The mode stops at 450 ms: each tick of two slow answers and a wait for the third takes
     // half a second; told at the first tick a second after the last whole one.
     QTest::newRow("mode unanswered in every tick from then on")
@@ -173,6 +185,10 @@ void TestRadioHearing::tellsOnlyWhatStaysTrue_data()
     QTest::newRow("two late mode answers in a row within the second")
         << steady + " 500:MD 900:MD 1300:ok"
         << "0:Answering";
+    // A slow answer to the VFO read between them neither counts nor breaks the run.
+    QTest::newRow("mode unanswered, the VFO late in the ticks between")
+        << steady + " 900:MD 1100:FR 1500:MD 1700:FR"
+        << "0:Answering 1500:NotAnswering:MD;";
     QTest::newRow("silent radio") << steady + " " + repeated(600, 2000, 200, "FR")
                                   << "0:Answering 1400:Silent";
     QTest::newRow("the frequency unanswered, then the mode: told once one is steady")
@@ -207,6 +223,51 @@ void TestRadioHearing::tellsOnlyWhatStaysTrue()
         told << change;
     }
     QCOMPARE(told.join(' '), expected);
+}
+
+void TestRadioHearing::slowRigServerKeepsAnswering()
+{
+    // rigctld on another computer: each answer comes 5 to 260 ms after its question, on a line
+    // whose polls are the clock (10 us each), the ticks 100 ms apart at most as the poller runs
+    // them.
+    ScriptedLine line;
+    QVERIFY(!line.open("192.168.1.20:4532"));
+    RigctldSet set;
+    HearingWatch watch;
+    watch.portOpened(opened, openedWall);
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<long> delayMs(5, 260);
+    const auto answer = [](const std::string& header, const std::string& lines, int report) {
+        return header + ":\n" + lines + "RPRT " + std::to_string(report) + "\n";
+    };
+    Clock::time_point now = opened;
+    const auto tick = [&](bool modeRefused) {
+        line.answer(answer("get_vfo", "VFO: VFOA\n", 0), delayMs(random) * 100);
+        line.answer(answer("get_freq", "Frequency: 14070000\n", 0), delayMs(random) * 100);
+        // A radio that stopped answering the mode: rigctld says so, after its own wait.
+        line.answer(modeRefused ? answer("get_mode", "", -5)
+                                : answer("get_mode", "Mode: CW\nPassband: 500\n", 0),
+                    delayMs(random) * 100);
+        const long pollsBefore = line.polls();
+        const TickAnswers answers = set.tick(line);
+        now += std::max<Clock::duration>(100ms, (line.polls() - pollsBefore) * 10us);
+        return watch.tickDone(answers, now, wall(now), set.unansweredCommand(answers));
+    };
+
+    QVERIFY(tick(false));
+    QCOMPARE(watch.hearing().state, RadioHearing::State::Answering);
+    int ticks = 1;
+    for (const auto end = now + 60s; now < end; ++ticks)
+        QVERIFY2(!tick(false), qPrintable(QString::number(ticks)));
+    QVERIFY(ticks > 100);
+
+    const Clock::time_point stopped = now;
+    while (!tick(true))
+        QVERIFY(now - stopped < 5s);
+    QCOMPARE(watch.hearing().state, RadioHearing::State::Refusing);
+    QCOMPARE(watch.hearing().command, std::string_view("m"));
+    QVERIFY2(now - stopped <= 1500ms,
+             qPrintable(QString::number((now - stopped) / 1ms) + " ms after it stopped"));
 }
 
 QTEST_GUILESS_MAIN(TestRadioHearing)
