@@ -152,7 +152,8 @@ private:
     long duePoll(Clock::time_point when) const { return (when - m_writtenAt) / interval(); }
     Clock::time_point dueTime(long poll) const { return m_writtenAt + poll * interval(); }
     // Whether what arrived settles the wait that gave up: a late reply makes the line slow; no
-    // reply by lateReplyLimit after its command makes it quick again.
+    // reply by lateReplyLimit after its command leaves that command at the caller's wait until
+    // it is answered again.
     void settleGivenUp(bool lateReplyArrived);
     // Before `command` is written again: lets its late reply come, or the time it could, and
     // throws it away.

@@ -96,7 +96,7 @@ bool HearingWatch::tickDone(const TickAnswers& answers, Clock::time_point now,
         next.state = RadioHearing::State::Refusing;
         next.command = unanswered;
     } else if (m_missedTicks[ended] < missedTicksBeforeTold) {
-        // Late answers scattered over the commands: the radio answers, only slowly.
+        // A late answer or two: the radio answers, only slowly.
         return false;
     } else if (answers.vfo) {
         next.state = RadioHearing::State::NotAnswering;
