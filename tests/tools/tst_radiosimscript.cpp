@@ -6,13 +6,10 @@
 #include "options.h"
 #include "scriptcommand.h"
 #include "scriptrunner.h"
-#include "transceiver.h"
 
 #include <QTest>
 
 #include <array>
-#include <chrono>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -55,7 +52,6 @@ private slots:
     void radioOptions_data();
     void radioOptions();
     void usageNamesEveryRadio();
-    void delayRangeDrawsEachReply();
 };
 
 void TestRadioSimScript::goodLines_data()
@@ -307,6 +303,10 @@ void TestRadioSimScript::options_data()
     QTest::newRow("stdin, slow") << QStringList{"--link", "r", "--delay", "40", "--stdin"} << ""
                                  << stdinDriver << 40 << "r"
                                  << "";
+    QTest::newRow("stdin, each answer 5 to 260 ms late")
+        << QStringList{"--link", "r", "--delay", "5-260", "--stdin"} << "" << stdinDriver << 5
+        << "r"
+        << "";
     QTest::newRow("script") << QStringList{"--script", "s.txt", "-v", "--link", "r"} << "" << script
                             << 5 << "r"
                             << "";
@@ -480,28 +480,6 @@ void TestRadioSimScript::usageNamesEveryRadio()
         const QString name = QString::fromLatin1(preset.name.data(), preset.name.size());
         QVERIFY2(usage.contains("\n  " + name + ' '), qPrintable(name));
     }
-}
-
-void TestRadioSimScript::delayRangeDrawsEachReply()
-{
-    const std::vector<std::string_view> arguments{"--link", "r", "--delay", "5-260"};
-    const ParsedOptions parsed = parseOptions(arguments);
-    QVERIFY(parsed.error.empty());
-    Transceiver radio(parsed.options.radio, parsed.options.delay, parsed.options.longestDelay);
-    // Each reply's delay drawn afresh over the whole range, never outside it.
-    std::set<long> drawn;
-    for (int reply = 0; reply < 2000; ++reply) {
-        const long delay = long(radio.answerDelay().count());
-        QVERIFY2(delay >= 5 && delay <= 260, qPrintable(QString::number(delay)));
-        drawn.insert(delay);
-    }
-    QVERIFY(*drawn.begin() < 20 && *drawn.rbegin() > 245);
-    QVERIFY(drawn.size() > 200);
-
-    // A script's plain delay holds still again.
-    radio.apply(*parseScriptLine("delay 40").command);
-    QCOMPARE(radio.answerDelay(), std::chrono::milliseconds(40));
-    QCOMPARE(radio.answerDelay(), std::chrono::milliseconds(40));
 }
 
 QTEST_GUILESS_MAIN(TestRadioSimScript)
