@@ -50,10 +50,7 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
 {
     close();
     m_device = device;
-    m_answerTimes.clear(); // another device, perhaps another radio
-    m_slow = false;
-    m_unanswered.clear();
-    m_givenUpCommand.clear();
+    m_pacer.forget(); // another device, perhaps another radio
     const auto failure = [this](int error) { return OpenFailure{m_device, error}; };
     // Not even opened: opening raises the modem lines under the program that has it.
     std::optional<DeviceUser> user;
@@ -132,10 +129,7 @@ bool PosixSerialLine::configure(const LineSettings& wanted)
     m_lineSettings = wanted;
     m_characterTime = characterTimeAt(wanted);
     // What arrived at the old speed is noise now, and how fast the radio answers is unknown.
-    m_answerTimes.clear();
-    m_slow = false;
-    m_unanswered.clear();
-    m_givenUpCommand.clear();
+    m_pacer.forget();
     discardInput();
     return true;
 }
@@ -213,12 +207,11 @@ void PosixSerialLine::raiseRts()
 
 void PosixSerialLine::discardInput()
 {
-    if (!m_givenUpCommand.empty()) {
-        // What waits now arrived after the wait gave up: the late reply.
-        drain();
+    if (!m_pacer.givenUp().empty()) {
         // Only what arrives between the wait that gave up and the next command is known to be
-        // its reply; once another command is written, its answer cannot be told from a late one.
-        settleGivenUp(m_givenUpThisWait && held() > 0);
+        // its late reply; once another command is written, its answer cannot be told from one.
+        drain();
+        m_pacer.settle(m_givenUpThisWait && held() > 0, Clock::now());
     }
     m_received.clear();
     m_justCounted = false;
@@ -237,8 +230,7 @@ void PosixSerialLine::write(std::string_view text)
     m_sleptUntil = {};
     m_wanted = 0;
     m_command.assign(text);
-    m_stretched = m_slow && std::find(m_unanswered.begin(), m_unanswered.end(), m_command) ==
-                                m_unanswered.end();
+    m_pollInterval = m_pacer.pollIntervalOf(m_command);
     // Not a character more once another program has the device: the line is unusable from then.
     const auto deadline = Clock::now() + writeLimit;
     while (!text.empty() && stillOurs()) {
@@ -259,10 +251,9 @@ void PosixSerialLine::write(std::string_view text)
     }
     // The reply wait's polls are counted from here.
     m_writtenAt = Clock::now();
-    const AnswerTime* known = answerTimeOf(m_command);
-    if (known && m_writtenAt < known->trustedUntil) {
+    if (const auto expected = m_pacer.expectedReply(m_command, m_writtenAt)) {
         m_reply = Reply::Expected;
-        m_expectedAt = m_writtenAt + known->complete;
+        m_expectedAt = *expected;
     } else {
         m_reply = Reply::NotStarted;
         m_measuring = true;
@@ -325,16 +316,10 @@ long PosixSerialLine::awaitPoll(long next, long last, int minimumCount)
     m_wanted = minimumCount;
     const long due = nextPoll(next, last, minimumCount);
     if (due < last && held() >= minimumCount)
-        std::erase(m_unanswered, m_command); // answered again
-    if (due >= last) {
-        // The radio did not answer in time: how long it takes is unknown again.
-        std::erase_if(m_answerTimes,
-                      [this](const AnswerTime& known) { return known.command == m_command; });
-        if (usable() && !m_givenUpThisWait) {
-            m_givenUpCommand = m_command;
-            m_givenUpAt = m_writtenAt;
-            m_givenUpThisWait = true;
-        }
+        m_pacer.answered(m_command);
+    if (due >= last && !m_givenUpThisWait) {
+        m_pacer.gaveUp(m_command, m_writtenAt);
+        m_givenUpThisWait = true;
     }
     return due;
 }
@@ -359,8 +344,7 @@ long PosixSerialLine::nextPoll(long next, long last, int minimumCount)
     case Reply::Checked:
         // Later than it was: one slow answer, or a radio that has become slower. The next wait
         // measures afresh; this one, having slept once too short, measures nothing.
-        if (AnswerTime* known = answerTimeOf(m_command))
-            known->trustedUntil = Clock::now();
+        m_pacer.replyLate(m_command, Clock::now());
         if (held() > 0)
             return sleepThroughReply(next, last, minimumCount);
         return waitForFirstCharacter(next, last);
@@ -430,61 +414,24 @@ long PosixSerialLine::waitForWholeReply(long next, long last, int minimumCount)
     return std::max(next, dueAfter);
 }
 
-void PosixSerialLine::settleGivenUp(bool lateReplyArrived)
-{
-    if (m_givenUpCommand.empty())
-        return;
-    if (lateReplyArrived) {
-        m_slow = true;
-        std::erase(m_unanswered, m_givenUpCommand);
-    } else if (Clock::now() - m_givenUpAt >= lateReplyLimit) {
-        if (std::find(m_unanswered.begin(), m_unanswered.end(), m_givenUpCommand) ==
-            m_unanswered.end()) {
-            if (m_unanswered.size() == rememberedCommands)
-                m_unanswered.erase(m_unanswered.begin());
-            m_unanswered.push_back(m_givenUpCommand);
-        }
-    } else {
-        return; // it may still come
-    }
-    m_givenUpCommand.clear();
-}
-
 void PosixSerialLine::awaitLateReply(std::string_view command)
 {
-    if (m_givenUpCommand.empty() || command != m_givenUpCommand)
+    if (command.empty() || command != m_pacer.givenUp())
         return;
-    // Asked again at once, the command's late reply would be read as the answer to this one.
-    const Clock::time_point limit = m_givenUpAt + lateReplyLimit;
+    // Asked again at once, the command's late reply would be read as the answer to this one: it
+    // is let in, until the line has been quiet for two characters' time once it began, or the
+    // time it could come is let pass; then it is thrown away.
+    const Clock::time_point limit = m_pacer.givenUpAt() + ReplyPacer::lateReplyLimit;
+    const Clock::time_point through = limit + ReplyPacer::lateReplyLimit; // noise ends it too
+    setMinimumCharacters(1);
     drain();
-    if (held() == 0 && usable() && Clock::now() < limit) {
-        setMinimumCharacters(1);
-        sleepOnDevice(POLLIN, limit);
-        drain();
-    }
-    // The reply has begun: let the rest of it through, until the line is quiet for two
-    // characters' time, before it is thrown away.
-    const Clock::time_point through = Clock::now() + lateReplyLimit;
-    for (int before = 0; held() > before && usable() && Clock::now() < through;) {
+    for (int before = -1; held() > before && usable() && Clock::now() < through;) {
         before = held();
-        sleepOnDevice(POLLIN, std::min(through, Clock::now() + 2 * m_characterTime));
+        sleepOnDevice(POLLIN, before == 0 ? limit : Clock::now() + 2 * m_characterTime);
         drain();
     }
-    // The command written since the wait gave up was answered before this: what came since is
-    // the given-up command's.
-    settleGivenUp(held() > 0);
-    m_givenUpCommand.clear();
-    m_received.clear();
-    if (stillOurs() && ::tcflush(m_fd, TCIFLUSH) != 0)
-        noteFailure(errno);
-}
-
-PosixSerialLine::AnswerTime* PosixSerialLine::answerTimeOf(std::string_view command)
-{
-    const auto known =
-        std::find_if(m_answerTimes.begin(), m_answerTimes.end(),
-                     [command](const AnswerTime& t) { return t.command == command; });
-    return known == m_answerTimes.end() ? nullptr : &*known;
+    m_pacer.settle(held() > 0, Clock::now());
+    discardInput();
 }
 
 void PosixSerialLine::noteReplyComplete()
@@ -495,18 +442,7 @@ void PosixSerialLine::noteReplyComplete()
     // late as this thread was woken; that lateness would come again on the sleep to it.
     const Clock::duration complete =
         (m_sleptUntil != Clock::time_point{} ? std::min(now, m_sleptUntil) : now) - m_writtenAt;
-    AnswerTime* known = answerTimeOf(m_command);
-    if (!known) {
-        if (m_answerTimes.size() == rememberedCommands)
-            m_answerTimes.erase(m_answerTimes.begin());
-        // Not trusted until a second measurement agrees.
-        m_answerTimes.push_back(AnswerTime{m_command, complete, now});
-        return;
-    }
-    const bool agrees =
-        complete - known->complete <= agreement && known->complete - complete <= agreement;
-    known->complete = complete;
-    known->trustedUntil = agrees ? now + remeasureAfter : now;
+    m_pacer.replyComplete(m_command, complete, now);
 }
 
 bool PosixSerialLine::sleepOnDevice(short events, Clock::time_point deadline)

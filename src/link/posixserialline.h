@@ -5,6 +5,7 @@
 #pragma once
 
 #include "portclaim.h"
+#include "replypacer.h"
 #include "serialline.h"
 #include "waitinterrupt.h"
 
@@ -38,14 +39,10 @@
 // reply is still short after that until the terminal reports the whole of it (readable only once
 // VMIN characters wait).
 //
-// A radio behind a slow link (a network bridge, a Bluetooth serial link, a slow USB adapter)
-// sometimes answers after the wait has given up. Once characters arrive after a wait gave up, the
-// line stretches its polls so that a wait lasts half as long again. A command whose wait gave up
-// with no late reply after it is waited for as long as the caller says until it is answered
-// again, so a radio that stops answering it is given up on as quickly as before. A command is never
-// written again while its own late reply may still come: the line waits for that reply, or until it
-// can no longer come, and throws it away, so that it cannot be taken for the answer to the command
-// written after it.
+// A radio behind a slow link sometimes answers after the wait has given up; the line then waits
+// longer (ReplyPacer). A command is never written again while its own late reply may still come:
+// the line waits for that reply, or until it can no longer come, and throws it away, so that it
+// cannot be taken for the answer to the command written after it.
 //
 // A device that goes away while open (USB adapter pulled, pseudo-terminal master closed) makes
 // the line lost: from then on the count reads 0, writes go nowhere and every wait ends at once,
@@ -96,22 +93,8 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    // Poll k of a reply wait falls due k x pollInterval after the command was written; on a line
-    // whose radio has answered after a wait gave up, k x slowPollInterval.
-    static constexpr std::chrono::microseconds pollInterval{10};
-    static constexpr std::chrono::microseconds slowPollInterval{15};
-    // How long after its command a late reply can still come and be told from the next answer:
-    // the longest a wait runs on a slow line (waitBound polls, 300 ms). Later than that it is
-    // the same as no reply.
-    static constexpr std::chrono::milliseconds lateReplyLimit{300};
     // Sleeping through the rest of a reply ends this long after its last character is due.
     static constexpr std::chrono::microseconds arrivalMargin{100};
-    // A remembered answer time is trusted this long; then one wait measures it afresh.
-    static constexpr std::chrono::seconds remeasureAfter{5};
-    // Two measurements of an answer time this close to each other agree.
-    static constexpr auto agreement = characterTime;
-    // The display writes three or four different commands; a tool may write more.
-    static constexpr std::size_t rememberedCommands = 8;
 
     // How far the current reply wait has got.
     enum class Reply {
@@ -120,16 +103,6 @@ private:
         NotStarted, // waiting for the reply's first character
         Arriving,   // the first character is in: sleeping through the time the rest needs
         Late,       // slower than the line: waiting until the terminal holds all of it
-    };
-
-    // How long after a command the radio's reply to it was complete.
-    struct AnswerTime
-    {
-        std::string command;
-        Clock::duration complete{};
-        // Until when a wait may sleep straight to `complete`. A measurement is trusted once the
-        // one before it agrees, so that one slow answer cannot make every later wait sleep long.
-        Clock::time_point trustedUntil{};
     };
 
     bool usable() const
@@ -145,16 +118,8 @@ private:
             m_claim.lookForOthers();
         return usable();
     }
-    std::chrono::microseconds interval() const
-    {
-        return m_stretched ? slowPollInterval : pollInterval;
-    }
-    long duePoll(Clock::time_point when) const { return (when - m_writtenAt) / interval(); }
-    Clock::time_point dueTime(long poll) const { return m_writtenAt + poll * interval(); }
-    // Whether what arrived settles the wait that gave up: a late reply makes the line slow; no
-    // reply by lateReplyLimit after its command leaves that command at the caller's wait until
-    // it is answered again.
-    void settleGivenUp(bool lateReplyArrived);
+    long duePoll(Clock::time_point when) const { return (when - m_writtenAt) / m_pollInterval; }
+    Clock::time_point dueTime(long poll) const { return m_writtenAt + poll * m_pollInterval; }
     // Before `command` is written again: lets its late reply come, or the time it could, and
     // throws it away.
     void awaitLateReply(std::string_view command);
@@ -175,7 +140,6 @@ private:
     long waitForFirstCharacter(long next, long last);
     long sleepThroughReply(long next, long last, int minimumCount);
     long waitForWholeReply(long next, long last, int minimumCount);
-    AnswerTime* answerTimeOf(std::string_view command);
     // The count has found the reply whole: remember when, if this wait was measuring.
     void noteReplyComplete();
     // Marks the line dead when the error says the device has gone away.
@@ -197,7 +161,7 @@ private:
     bool m_rtsRaised = false;
     LineSettings m_lineSettings;                              // speed, stop bits, RTS
     std::chrono::nanoseconds m_characterTime = characterTime; // at that speed
-    std::vector<AnswerTime> m_answerTimes;                    // of this device, oldest first
+    ReplyPacer m_pacer;                                       // of this device
 
     // Characters read from the device and not yet handed over: the receive buffer is these
     // followed by what the device still holds.
@@ -216,15 +180,6 @@ private:
     int m_wakeMinimum = 0;    // characters the wait that last woke readable was told to expect
     bool m_wokeReadable = false;
     bool m_throttled = false; // readable but short: sleep between polls rather than spin
-
-    // The radio has answered after a wait gave up: waits are stretched (slowPollInterval) ...
-    bool m_slow = false;
-    // ... but for the commands whose wait gave up with no late reply after it, until answered.
-    std::vector<std::string> m_unanswered;
-    bool m_stretched = false; // the wait running now is stretched
-    // The last wait that gave up and whose late reply may still come: its command and when it
-    // was written. Empty once settled.
-    std::string m_givenUpCommand;
-    Clock::time_point m_givenUpAt{};
-    bool m_givenUpThisWait = false; // the wait running now is the one that gave up
+    std::chrono::microseconds m_pollInterval = ReplyPacer::pollInterval;
+    bool m_givenUpThisWait = false; // this wait gave up: what arrives now is its late reply
 };
