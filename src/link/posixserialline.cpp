@@ -296,8 +296,11 @@ int PosixSerialLine::count()
         if (held() < m_wakeMinimum)
             m_throttled = true;
     }
-    if (m_measuring && m_wanted > 0 && held() >= m_wanted)
-        noteReplyComplete();
+    if (m_wanted > 0 && held() >= m_wanted) {
+        m_pacer.answered(m_command);
+        if (m_measuring)
+            noteReplyComplete();
+    }
     return held();
 }
 
@@ -315,8 +318,6 @@ long PosixSerialLine::awaitPoll(long next, long last, int minimumCount)
     m_justCounted = false;
     m_wanted = minimumCount;
     const long due = nextPoll(next, last, minimumCount);
-    if (due < last && held() >= minimumCount)
-        m_pacer.answered(m_command);
     if (due >= last && !m_givenUpThisWait) {
         m_pacer.gaveUp(m_command, m_writtenAt);
         m_givenUpThisWait = true;

@@ -331,7 +331,8 @@ void TestPosixSerialLine::slowRadioIsWaitedForOnceItAnsweredLate()
                          {"FA;", "FA00014070000;"},
                          {"FA;", ""}, // silent this time
                          {"MD;", "MD3;"},
-                         {"FA;", "FA00014070000;"}},
+                         {"FA;", "FA00014070000;"},
+                         {"FA;", ""}},
                         std::chrono::milliseconds{230});
     QVERIFY(!ReadFrequency(line, "FA;"));
     // Asked again at once, the late answer to the first "FA;" (7.04) comes first; it is let in
@@ -345,7 +346,14 @@ void TestPosixSerialLine::slowRadioIsWaitedForOnceItAnsweredLate()
     QVERIFY(!ReadFrequency(line, "FA;"));
     QVERIFY(ReadMode(line));
     QVERIFY(!ReadFrequency(line, "FA;"));
-    QCOMPARE(radio.heard(), (std::vector<std::string>{"FA;", "FA;", "FA;", "MD;", "FA;"}));
+    QVERIFY(!ReadFrequency(line, "FA;"));
+    QCOMPARE(radio.heard(), (std::vector<std::string>{"FA;", "FA;", "FA;", "MD;", "FA;", "FA;"}));
+    // Answered again, it is waited for on the slow line's terms once more.
+    TerminalRadio quickly(pty, {{"FA;", "FA00014070000;"}});
+    QVERIFY(ReadFrequency(line, "FA;"));
+    QCOMPARE(quickly.heard().size(), std::size_t(1));
+    TerminalRadio slowly(pty, {{"FA;", "FA00014070000;"}}, std::chrono::milliseconds{230});
+    QVERIFY(ReadFrequency(line, "FA;"));
 }
 
 void TestPosixSerialLine::silentRadioTimesOutWithoutSpinning()
