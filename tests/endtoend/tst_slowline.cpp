@@ -30,10 +30,13 @@ constexpr auto watched = 60s;
 constexpr int lookEveryMs = 100;
 // Generous, as CI machines are slow and shared: the port opens and the first tick answers.
 constexpr int answeringLimitMs = 10000;
-// A radio that stops answering the mode is told within 1.5 s; the bound leaves room for a loaded
-// two-core machine, and the time taken is printed.
+// A radio that stops answering the mode is told about 1.5 s later: a second after its last
+// answer, at the end of the tick that crosses it, and each tick of two slow answers and a wait
+// for the mode lasts up to 0.8 s. The bound leaves room for that and for a loaded two-core
+// machine; the times taken are printed.
 constexpr int toldWithinMs = 1500;
 constexpr int toldLimitMs = toldWithinMs + 1500;
+// Stops at different moments of the ticks, for the spread of those times.
 constexpr int stops = 6;
 
 } // namespace
