@@ -16,7 +16,8 @@
 // Every result is either the values or std::nullopt for a time-out.
 
 // The reply wait gives up after this many polls of the receive count (about 200 ms on the
-// real line, where poll k falls due k x 10 us after the command).
+// real line, where poll k falls due k x 10 us after the command; 300 ms on a line whose radio
+// has answered after a wait gave up, PosixSerialLine).
 inline constexpr long waitBound = 20000;
 
 struct ModeCode

@@ -50,7 +50,7 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
 {
     close();
     m_device = device;
-    m_answerTimes.clear(); // another device, perhaps another radio
+    m_pacer.forget(); // another device, perhaps another radio
     const auto failure = [this](int error) { return OpenFailure{m_device, error}; };
     // Not even opened: opening raises the modem lines under the program that has it.
     std::optional<DeviceUser> user;
@@ -129,7 +129,7 @@ bool PosixSerialLine::configure(const LineSettings& wanted)
     m_lineSettings = wanted;
     m_characterTime = characterTimeAt(wanted);
     // What arrived at the old speed is noise now, and how fast the radio answers is unknown.
-    m_answerTimes.clear();
+    m_pacer.forget();
     discardInput();
     return true;
 }
@@ -207,6 +207,12 @@ void PosixSerialLine::raiseRts()
 
 void PosixSerialLine::discardInput()
 {
+    if (!m_pacer.givenUp().empty()) {
+        // Only what arrives between the wait that gave up and the next command is known to be
+        // its late reply; once another command is written, its answer cannot be told from one.
+        drain();
+        m_pacer.settle(m_givenUpThisWait && held() > 0, Clock::now());
+    }
     m_received.clear();
     m_justCounted = false;
     if (stillOurs() && ::tcflush(m_fd, TCIFLUSH) != 0)
@@ -215,6 +221,8 @@ void PosixSerialLine::discardInput()
 
 void PosixSerialLine::write(std::string_view text)
 {
+    awaitLateReply(text);
+    m_givenUpThisWait = false;
     m_justCounted = false;
     m_wokeReadable = false;
     m_throttled = false;
@@ -222,6 +230,7 @@ void PosixSerialLine::write(std::string_view text)
     m_sleptUntil = {};
     m_wanted = 0;
     m_command.assign(text);
+    m_pollInterval = m_pacer.pollIntervalOf(m_command);
     // Not a character more once another program has the device: the line is unusable from then.
     const auto deadline = Clock::now() + writeLimit;
     while (!text.empty() && stillOurs()) {
@@ -242,10 +251,9 @@ void PosixSerialLine::write(std::string_view text)
     }
     // The reply wait's polls are counted from here.
     m_writtenAt = Clock::now();
-    const AnswerTime* known = answerTimeOf(m_command);
-    if (known && m_writtenAt < known->trustedUntil) {
+    if (const auto expected = m_pacer.expectedReply(m_command, m_writtenAt)) {
         m_reply = Reply::Expected;
-        m_expectedAt = m_writtenAt + known->complete;
+        m_expectedAt = *expected;
     } else {
         m_reply = Reply::NotStarted;
         m_measuring = true;
@@ -288,8 +296,11 @@ int PosixSerialLine::count()
         if (held() < m_wakeMinimum)
             m_throttled = true;
     }
-    if (m_measuring && m_wanted > 0 && held() >= m_wanted)
-        noteReplyComplete();
+    if (m_wanted > 0 && held() >= m_wanted) {
+        m_pacer.answered(m_command);
+        if (m_measuring)
+            noteReplyComplete();
+    }
     return held();
 }
 
@@ -307,10 +318,9 @@ long PosixSerialLine::awaitPoll(long next, long last, int minimumCount)
     m_justCounted = false;
     m_wanted = minimumCount;
     const long due = nextPoll(next, last, minimumCount);
-    if (due >= last) {
-        // The radio did not answer in time: how long it takes is unknown again.
-        std::erase_if(m_answerTimes,
-                      [this](const AnswerTime& known) { return known.command == m_command; });
+    if (due >= last && !m_givenUpThisWait) {
+        m_pacer.gaveUp(m_command, m_writtenAt);
+        m_givenUpThisWait = true;
     }
     return due;
 }
@@ -335,8 +345,7 @@ long PosixSerialLine::nextPoll(long next, long last, int minimumCount)
     case Reply::Checked:
         // Later than it was: one slow answer, or a radio that has become slower. The next wait
         // measures afresh; this one, having slept once too short, measures nothing.
-        if (AnswerTime* known = answerTimeOf(m_command))
-            known->trustedUntil = Clock::now();
+        m_pacer.replyLate(m_command, Clock::now());
         if (held() > 0)
             return sleepThroughReply(next, last, minimumCount);
         return waitForFirstCharacter(next, last);
@@ -406,12 +415,24 @@ long PosixSerialLine::waitForWholeReply(long next, long last, int minimumCount)
     return std::max(next, dueAfter);
 }
 
-PosixSerialLine::AnswerTime* PosixSerialLine::answerTimeOf(std::string_view command)
+void PosixSerialLine::awaitLateReply(std::string_view command)
 {
-    const auto known =
-        std::find_if(m_answerTimes.begin(), m_answerTimes.end(),
-                     [command](const AnswerTime& t) { return t.command == command; });
-    return known == m_answerTimes.end() ? nullptr : &*known;
+    if (command.empty() || command != m_pacer.givenUp())
+        return;
+    // Asked again at once, the command's late reply would be read as the answer to this one: it
+    // is let in, until the line has been quiet for two characters' time once it began, or the
+    // time it could come is let pass; then it is thrown away.
+    const Clock::time_point limit = m_pacer.givenUpAt() + ReplyPacer::lateReplyLimit;
+    const Clock::time_point through = limit + ReplyPacer::lateReplyLimit; // noise ends it too
+    setMinimumCharacters(1);
+    drain();
+    for (int before = -1; held() > before && usable() && Clock::now() < through;) {
+        before = held();
+        sleepOnDevice(POLLIN, before == 0 ? limit : Clock::now() + 2 * m_characterTime);
+        drain();
+    }
+    m_pacer.settle(held() > 0, Clock::now());
+    discardInput();
 }
 
 void PosixSerialLine::noteReplyComplete()
@@ -422,18 +443,7 @@ void PosixSerialLine::noteReplyComplete()
     // late as this thread was woken; that lateness would come again on the sleep to it.
     const Clock::duration complete =
         (m_sleptUntil != Clock::time_point{} ? std::min(now, m_sleptUntil) : now) - m_writtenAt;
-    AnswerTime* known = answerTimeOf(m_command);
-    if (!known) {
-        if (m_answerTimes.size() == rememberedCommands)
-            m_answerTimes.erase(m_answerTimes.begin());
-        // Not trusted until a second measurement agrees.
-        m_answerTimes.push_back(AnswerTime{m_command, complete, now});
-        return;
-    }
-    const bool agrees =
-        complete - known->complete <= agreement && known->complete - complete <= agreement;
-    known->complete = complete;
-    known->trustedUntil = agrees ? now + remeasureAfter : now;
+    m_pacer.replyComplete(m_command, complete, now);
 }
 
 bool PosixSerialLine::sleepOnDevice(short events, Clock::time_point deadline)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "portclaim.h"
+#include "replypacer.h"
 #include "serialline.h"
 #include "waitinterrupt.h"
 
@@ -37,6 +38,11 @@
 // first character arrives, then through the time the rest needs at 9600 bit/s, and only if the
 // reply is still short after that until the terminal reports the whole of it (readable only once
 // VMIN characters wait).
+//
+// A radio behind a slow link sometimes answers after the wait has given up; the line then waits
+// longer (ReplyPacer). A command is never written again while its own late reply may still come:
+// the line waits for that reply, or until it can no longer come, and throws it away, so that it
+// cannot be taken for the answer to the command written after it.
 //
 // A device that goes away while open (USB adapter pulled, pseudo-terminal master closed) makes
 // the line lost: from then on the count reads 0, writes go nowhere and every wait ends at once,
@@ -87,16 +93,8 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    // Poll k of a reply wait falls due k x pollInterval after the command was written.
-    static constexpr std::chrono::microseconds pollInterval{10};
     // Sleeping through the rest of a reply ends this long after its last character is due.
     static constexpr std::chrono::microseconds arrivalMargin{100};
-    // A remembered answer time is trusted this long; then one wait measures it afresh.
-    static constexpr std::chrono::seconds remeasureAfter{5};
-    // Two measurements of an answer time this close to each other agree.
-    static constexpr auto agreement = characterTime;
-    // The display writes three or four different commands; a tool may write more.
-    static constexpr std::size_t rememberedCommands = 8;
 
     // How far the current reply wait has got.
     enum class Reply {
@@ -105,16 +103,6 @@ private:
         NotStarted, // waiting for the reply's first character
         Arriving,   // the first character is in: sleeping through the time the rest needs
         Late,       // slower than the line: waiting until the terminal holds all of it
-    };
-
-    // How long after a command the radio's reply to it was complete.
-    struct AnswerTime
-    {
-        std::string command;
-        Clock::duration complete{};
-        // Until when a wait may sleep straight to `complete`. A measurement is trusted once the
-        // one before it agrees, so that one slow answer cannot make every later wait sleep long.
-        Clock::time_point trustedUntil{};
     };
 
     bool usable() const
@@ -130,8 +118,11 @@ private:
             m_claim.lookForOthers();
         return usable();
     }
-    long duePoll(Clock::time_point when) const { return (when - m_writtenAt) / pollInterval; }
-    Clock::time_point dueTime(long poll) const { return m_writtenAt + poll * pollInterval; }
+    long duePoll(Clock::time_point when) const { return (when - m_writtenAt) / m_pollInterval; }
+    Clock::time_point dueTime(long poll) const { return m_writtenAt + poll * m_pollInterval; }
+    // Before `command` is written again: lets its late reply come, or the time it could, and
+    // throws it away.
+    void awaitLateReply(std::string_view command);
     int held() const { return static_cast<int>(m_received.size()); }
     // Reads everything the device holds into m_received.
     void drain();
@@ -149,7 +140,6 @@ private:
     long waitForFirstCharacter(long next, long last);
     long sleepThroughReply(long next, long last, int minimumCount);
     long waitForWholeReply(long next, long last, int minimumCount);
-    AnswerTime* answerTimeOf(std::string_view command);
     // The count has found the reply whole: remember when, if this wait was measuring.
     void noteReplyComplete();
     // Marks the line dead when the error says the device has gone away.
@@ -171,7 +161,7 @@ private:
     bool m_rtsRaised = false;
     LineSettings m_lineSettings;                              // speed, stop bits, RTS
     std::chrono::nanoseconds m_characterTime = characterTime; // at that speed
-    std::vector<AnswerTime> m_answerTimes;                    // of this device, oldest first
+    ReplyPacer m_pacer;                                       // of this device
 
     // Characters read from the device and not yet handed over: the receive buffer is these
     // followed by what the device still holds.
@@ -190,4 +180,6 @@ private:
     int m_wakeMinimum = 0;    // characters the wait that last woke readable was told to expect
     bool m_wokeReadable = false;
     bool m_throttled = false; // readable but short: sleep between polls rather than spin
+    std::chrono::microseconds m_pollInterval = ReplyPacer::pollInterval;
+    bool m_givenUpThisWait = false; // this wait gave up: what arrives now is its late reply
 };

@@ -136,10 +136,10 @@ public:
     virtual void resumeWaits() {}
 
     // The reply wait is counted in polls of count(); poll k falls due k x 10 us after the
-    // command was written. Lets time pass until poll `next` is due or until `minimumCount`
-    // characters wait, but no later than poll `last`, and returns the number of the poll that
-    // is due now (never less than `next`). A line without a clock answers `next` at once, so
-    // the counted loop runs poll by poll.
+    // command was written (k x 15 us on a line whose radio answered after a wait gave up). Lets
+    // time pass until poll `next` is due or until `minimumCount` characters wait, but no later than
+    // poll `last`, and returns the number of the poll that is due now (never less than `next`). A
+    // line without a clock answers `next` at once, so the counted loop runs poll by poll.
     virtual long awaitPoll(long next, long last, int minimumCount)
     {
         (void)last;

@@ -23,6 +23,7 @@ void HearingWatch::portOpened(Clock::time_point now, WallClock::time_point wallN
     m_hearing = RadioHearing{};
     m_lastWhole = now;
     m_refusedCommand = {};
+    m_missedTicks = {};
     m_lastHeardWall = wallNow;
     m_noSpeed = false;
 }
@@ -74,6 +75,13 @@ bool HearingWatch::tickDone(const TickAnswers& answers, Clock::time_point now,
     // Refused within the last second, the same command that goes unanswered now.
     const bool refusing =
         !answers.mode && m_refusedCommand == unanswered && now - m_refusedAt < silenceAfter;
+    // The reads the tick got past were answered; the one it ended at was not; the ones after it
+    // were not asked.
+    const std::size_t ended = !answers.vfo ? 0 : !answers.frequency ? 1 : !answers.mode ? 2 : 3;
+    for (std::size_t read = 0; read < ended; ++read)
+        m_missedTicks[read] = 0;
+    if (ended < m_missedTicks.size())
+        ++m_missedTicks[ended];
     RadioHearing next = m_hearing;
     next.command = {};
     next.silentSince = {};
@@ -87,6 +95,9 @@ bool HearingWatch::tickDone(const TickAnswers& answers, Clock::time_point now,
     } else if (refusing) {
         next.state = RadioHearing::State::Refusing;
         next.command = unanswered;
+    } else if (m_missedTicks[ended] < missedTicksBeforeTold) {
+        // A late answer or two: the radio answers, only slowly.
+        return false;
     } else if (answers.vfo) {
         next.state = RadioHearing::State::NotAnswering;
         next.command = unanswered;

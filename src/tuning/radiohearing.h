@@ -8,6 +8,7 @@
 
 #include "commandset.h"
 
+#include <array>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -46,8 +47,12 @@ struct RadioHearing
 
 // Follows the ticks on the open port and says when what the operator is told should change.
 // Anything short of a whole tick is told only after a second without one, so one lost or refused
-// reply among answers changes nothing. The second is measured on the steady clock, so that
-// setting the machine's clock neither hides nor fakes a silence; the wall clock only dates it.
+// reply among answers changes nothing. That the radio does not answer a command (or anything) is
+// told only once that same command went unanswered in several ticks in a row as well: on a slow
+// line (a network bridge, a Bluetooth link, a rig server on another computer) answers come late
+// now and then, each to a different command, and a radio that answers late still answers. The
+// second is measured on the steady clock, so that setting the machine's clock neither hides nor
+// fakes a silence; the wall clock only dates it.
 class HearingWatch
 {
 public:
@@ -55,6 +60,10 @@ public:
     using WallClock = RadioHearing::WallClock;
 
     static constexpr std::chrono::seconds silenceAfter{1};
+    // Ticks in a row that must leave the same command unanswered before the radio is said not
+    // to answer it. More would not fit in the time a radio that stops answering is told within
+    // when its other answers come slowly (a tick of two slow answers and a wait is half a second).
+    static constexpr int missedTicksBeforeTold = 2;
 
     void portOpened(Clock::time_point now, WallClock::time_point wallNow);
     // After each tick. True when the hearing changed. `unanswered`: the command of the exchange
@@ -80,6 +89,9 @@ private:
     // to it now and then, and nothing in between, still does not understand it.
     std::string m_refusedCommand;
     Clock::time_point m_refusedAt{};
+    // For each of a tick's three reads (VFO, frequency, mode): in how many of the ticks that
+    // asked it in a row it went unanswered. A tick that ended before asking it changes nothing.
+    std::array<int, 3> m_missedTicks{};
     WallClock::time_point m_lastHeardWall{};
     bool m_noSpeed = false; // a whole search heard nothing since the last answer
 };

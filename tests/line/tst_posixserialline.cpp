@@ -46,6 +46,7 @@ private slots:
     void steadyRadioCostsOneWakeUpPerExchange();
     void replyLaterThanBeforeIsStillReadWhole();
     void lateReplyWaitsForNextDiscard();
+    void slowRadioIsWaitedForOnceItAnsweredLate();
     void silentRadioTimesOutWithoutSpinning();
     void shortWakeDoesNotSpin();
     void hangUpEndsEveryExchangeAtOnce();
@@ -316,6 +317,43 @@ void TestPosixSerialLine::lateReplyWaitsForNextDiscard()
     const auto vfo = ReadReceiveVfo(line);
     QVERIFY(vfo);
     QCOMPARE(vfo->vfoText, std::string_view("VFO A"));
+}
+
+void TestPosixSerialLine::slowRadioIsWaitedForOnceItAnsweredLate()
+{
+    // A radio behind a slow link: every answer starts 230 ms after its command, after the
+    // 200 ms wait, well inside the 300 ms of a slow line's.
+    PseudoTerminal pty;
+    PosixSerialLine line(pty.path);
+    QVERIFY(!line.open());
+    TerminalRadio radio(pty,
+                        {{"FA;", "FA00007040000;"},
+                         {"FA;", "FA00014070000;"},
+                         {"FA;", ""}, // silent this time
+                         {"MD;", "MD3;"},
+                         {"FA;", "FA00014070000;"},
+                         {"FA;", ""}},
+                        std::chrono::milliseconds{230});
+    QVERIFY(!ReadFrequency(line, "FA;"));
+    // Asked again at once, the late answer to the first "FA;" (7.04) comes first; it is let in
+    // and thrown away, and the answer to this one is waited for on the slow line's terms.
+    const auto megahertz = ReadFrequency(line, "FA;");
+    QVERIFY(megahertz);
+    QCOMPARE(*megahertz, 14.07);
+    // A wait that no late reply follows: that command is waited for no longer than the caller
+    // says until it is answered again, so a radio that stops answering it is given up on as soon
+    // as before. The others are still waited for on the slow line's terms.
+    QVERIFY(!ReadFrequency(line, "FA;"));
+    QVERIFY(ReadMode(line));
+    QVERIFY(!ReadFrequency(line, "FA;"));
+    QVERIFY(!ReadFrequency(line, "FA;"));
+    QCOMPARE(radio.heard(), (std::vector<std::string>{"FA;", "FA;", "FA;", "MD;", "FA;", "FA;"}));
+    // Answered again, it is waited for on the slow line's terms once more.
+    TerminalRadio quickly(pty, {{"FA;", "FA00014070000;"}});
+    QVERIFY(ReadFrequency(line, "FA;"));
+    QCOMPARE(quickly.heard().size(), std::size_t(1));
+    TerminalRadio slowly(pty, {{"FA;", "FA00014070000;"}}, std::chrono::milliseconds{230});
+    QVERIFY(ReadFrequency(line, "FA;"));
 }
 
 void TestPosixSerialLine::silentRadioTimesOutWithoutSpinning()

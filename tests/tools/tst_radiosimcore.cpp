@@ -14,6 +14,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
+#include <set>
 
 namespace {
 
@@ -54,6 +56,7 @@ private slots:
     void replyReadyOnFreeLineStartsAtOnce();
     void lateWakeUpKeepsAbsoluteSchedule();
     void pacedAtTheRadiosOwnSettings();
+    void delayRangeDrawsEachReply();
 };
 
 void TestRadioSimCore::queryReplies_data()
@@ -358,6 +361,26 @@ void TestRadioSimCore::pacedAtTheRadiosOwnSettings()
     output.push("VS0;", t0);
     QCOMPARE(output.takeDue(t0 + 4 * fast - std::chrono::nanoseconds{1}), std::string("VS0"));
     QCOMPARE(output.takeDue(t0 + 4 * fast), std::string(";"));
+}
+
+void TestRadioSimCore::delayRangeDrawsEachReply()
+{
+    Transceiver radio;
+    radio.apply(*parseScriptLine("delay 5-260").command);
+    // Each reply's delay drawn afresh over the whole range, never outside it.
+    std::set<long> drawn;
+    for (int reply = 0; reply < 2000; ++reply) {
+        const long delay = long(radio.answerDelay().count());
+        QVERIFY2(delay >= 5 && delay <= 260, qPrintable(QString::number(delay)));
+        drawn.insert(delay);
+    }
+    QVERIFY(*drawn.begin() < 20 && *drawn.rbegin() > 245);
+    QVERIFY(drawn.size() > 200);
+
+    // A script's plain delay holds still again.
+    radio.apply(*parseScriptLine("delay 40").command);
+    QCOMPARE(radio.answerDelay(), std::chrono::milliseconds(40));
+    QCOMPARE(radio.answerDelay(), std::chrono::milliseconds(40));
 }
 
 QTEST_GUILESS_MAIN(TestRadioSimCore)

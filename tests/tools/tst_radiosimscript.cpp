@@ -102,6 +102,10 @@ void TestRadioSimScript::goodLines_data()
                                 << "silent off";
     QTest::newRow("delay") << "delay 250"
                            << "delay 250";
+    QTest::newRow("delay range") << "delay 5-260"
+                                 << "delay 5-260";
+    QTest::newRow("delay range of one value") << "delay 7-7"
+                                              << "delay 7";
     QTest::newRow("garbage") << "garbage"
                              << "garbage";
     QTest::newRow("partial") << "partial"
@@ -191,6 +195,10 @@ void TestRadioSimScript::badLines_data()
                                     << "delay needs";
     QTest::newRow("delay too long") << "delay 60001"
                                     << "delay needs";
+    QTest::newRow("delay range backwards") << "delay 260-5"
+                                           << "delay needs";
+    QTest::newRow("delay range open") << "delay 5-"
+                                      << "delay needs";
     QTest::newRow("partial word") << "partial x"
                                   << "partial takes";
     QTest::newRow("partial too many") << "partial 100"
@@ -295,6 +303,10 @@ void TestRadioSimScript::options_data()
     QTest::newRow("stdin, slow") << QStringList{"--link", "r", "--delay", "40", "--stdin"} << ""
                                  << stdinDriver << 40 << "r"
                                  << "";
+    QTest::newRow("stdin, each answer 5 to 260 ms late")
+        << QStringList{"--link", "r", "--delay", "5-260", "--stdin"} << "" << stdinDriver << 5
+        << "r"
+        << "";
     QTest::newRow("script") << QStringList{"--script", "s.txt", "-v", "--link", "r"} << "" << script
                             << 5 << "r"
                             << "";
@@ -325,7 +337,8 @@ void TestRadioSimScript::options_data()
         << QStringList{"--link"} << "--link needs a value" << 0 << 0 << ""
         << "";
     QTest::newRow("bad delay") << QStringList{"--link", "r", "--delay", "soon"}
-                               << "--delay needs whole milliseconds, 0 to 60000" << 0 << 0 << ""
+                               << "--delay needs whole milliseconds, 0 to 60000, or a range" << 0
+                               << 0 << ""
                                << "";
     QTest::newRow("refuse without a command")
         << QStringList{"--link", "r", "--refuse"} << "--refuse needs a value" << 0 << 0 << ""

@@ -85,7 +85,7 @@ int main(int argc, char* argv[])
     std::printf("ready %s\n", options.linkPath.c_str());
     std::fflush(stdout);
 
-    Transceiver radio(options.radio, options.delay);
+    Transceiver radio(options.radio, options.delay, options.longestDelay);
     for (const ScriptCommand& command : options.powerOn)
         radio.apply(command);
     Simulator simulator(link, radio, runner, options.driver == Driver::Stdin, options.verbose,

@@ -181,10 +181,11 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments)
             // The same whole milliseconds as the script's "delay" command takes.
             const ParsedLine line = parseScriptLine("delay " + std::string(arguments[++i]));
             if (!line.command) {
-                parsed.error = "--delay needs whole milliseconds, 0 to 60000";
+                parsed.error = "--delay needs whole milliseconds, 0 to 60000, or a range";
                 return parsed;
             }
             options.delay = line.command->duration;
+            options.longestDelay = line.command->longest;
         } else if (argument == "--ignore" || argument == "--refuse") {
             // The script's command of the same name, its commands given with commas: "FA,MD".
             std::string commands(arguments[++i]);
@@ -228,8 +229,8 @@ ParsedOptions parseOptions(std::span<const std::string_view> arguments)
 
 std::string_view usageText()
 {
-    return R"(usage: radiosim --link PATH [--radio NAME] [--speed N] [--stop-bits 1|2] [--delay MS]
-                [--ignore CMDS] [--refuse CMDS] [--address HEX] [--echo on|off]
+    return R"(usage: radiosim --link PATH [--radio NAME] [--speed N] [--stop-bits 1|2]
+                [--delay MS[-MS]] [--ignore CMDS] [--refuse CMDS] [--address HEX] [--echo on|off]
                 [--transceive] [--collisions] [--no-data-mode] [--ok-main-sub]
                 [--silent-data-mode] [--keep-incomplete]
                 [--modem-lines DIR [--needs-rts] [--keys-on-lines]]
@@ -311,7 +312,8 @@ an answer delay, at its own speed. Without --radio it is a Kenwood-set radio at 
                   when both fall, <ns> the CLOCK_MONOTONIC time of the change
 
   --link PATH     where to put the link (required)
-  --delay MS      answer delay in milliseconds (default 5)
+  --delay MS      answer delay in milliseconds (default 5); MS-MS draws each reply's
+                  delay afresh from the range, as on a slow link (5-260)
   --ignore CMDS   leave these commands unanswered from power-on: FR, FA, FB, MD, several
                   with commas (FB,MD), or all; on a Yaesu-set radio FR stands for "VS;", on
                   a CI-V radio FA for the frequency read, MD for the mode and data mode reads
@@ -340,7 +342,7 @@ Script lines, one a line, "#" starts a comment:
   ignore CMD... | all                leave FR, FA, FB or MD unanswered, read or set
   refuse CMD... | all                answer "?;" to FR, FA, FB or MD
   answer CMD... | all                take them as usual again
-  delay MS                           answer delay
+  delay MS | MS-MS                   answer delay, or each reply's drawn from the range
   garbage                            next reply is junk of the same length
   partial [N]                        next reply is cut to N characters (default: all but ";")
   wait SECONDS                       let the radio run before the next line

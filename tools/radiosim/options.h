@@ -26,7 +26,7 @@ struct ModemLineOptions
 };
 
 // The command line:
-//   radiosim --link PATH [--radio NAME] [--speed N] [--stop-bits 1|2] [--delay MS]
+//   radiosim --link PATH [--radio NAME] [--speed N] [--stop-bits 1|2] [--delay MS[-MS]]
 //            [--ignore CMDS] [--refuse CMDS] [--address HEX] [--echo on|off] [--transceive]
 //            [--collisions] [--no-data-mode] [--modem-lines DIR [--needs-rts] [--keys-on-lines]]
 //            [--tour | --stdin | --script FILE] [--verbose]
@@ -37,6 +37,7 @@ struct Options
     // The radio played: the preset of --radio, with what the other options change in it.
     RadioPreset radio = defaultRadio;
     std::chrono::milliseconds delay = defaultAnswerDelay;
+    std::chrono::milliseconds longestDelay = defaultAnswerDelay; // above `delay`: a range
     // What the radio is like from power-on, whatever drives it: the "ignore" and "refuse" script
     // commands of --ignore and --refuse, in the order given.
     std::vector<ScriptCommand> powerOn;

@@ -226,10 +226,16 @@ ParsedLine parseArguments(const Keyword& keyword, const std::vector<std::string_
         command.on = sameLetters(argument, "on");
         return ParsedLine{command, {}};
     case Kind::Delay: {
-        const auto milliseconds = parseScaled(argument, 0, maxDelayMilliseconds);
-        if (arguments.size() != 1 || !milliseconds)
-            return refuse("delay needs whole milliseconds, 0 to 60000");
-        command.duration = std::chrono::milliseconds(*milliseconds);
+        const std::size_t dash = argument.find('-');
+        const auto shortest = parseScaled(argument.substr(0, dash), 0, maxDelayMilliseconds);
+        const auto longest = dash == std::string_view::npos
+                                 ? shortest
+                                 : parseScaled(argument.substr(dash + 1), 0, maxDelayMilliseconds);
+        if (arguments.size() != 1 || !shortest || !longest || *longest < *shortest)
+            return refuse("delay needs whole milliseconds, 0 to 60000, or a range of them "
+                          "such as 5-260");
+        command.duration = std::chrono::milliseconds(*shortest);
+        command.longest = std::chrono::milliseconds(*longest);
         return ParsedLine{command, {}};
     }
     case Kind::Partial: {
@@ -314,6 +320,9 @@ std::string describe(const ScriptCommand& command)
     case Kind::Answer:
         return text + describeCommands(command.commands);
     case Kind::Delay:
+        if (command.longest > command.duration)
+            return text + ' ' + std::to_string(command.duration.count()) + '-' +
+                   std::to_string(command.longest.count());
         return text + ' ' + std::to_string(command.duration.count());
     case Kind::Partial:
         if (command.number == ScriptCommand::allButLast)

@@ -28,6 +28,8 @@
 //   refuse CMD...   answer "?;" to FR, FA, FB or MD (or all), as a radio without the command does
 //   answer CMD...   take FR, FA, FB or MD (or all) again as usual
 //   delay MS        answer delay in whole milliseconds before a reply starts
+//   delay MS-MS     each reply's delay drawn afresh, uniformly from the range: a radio behind a
+//                   network bridge, a Bluetooth link or a slow USB adapter
 //   garbage         the next reply goes out as junk of the same length, with no digit in it
 //   partial [N]     the next reply goes out cut to N characters (default: all but its ";")
 //   wait SECONDS    let the radio run that long before the next line
@@ -64,7 +66,8 @@ struct ScriptCommand
     int number = 0;                        // partial character count
     bool on = false;                       // silent
     unsigned commands = 0;                 // ignore, refuse, answer: bit i for displayCommands[i]
-    std::chrono::milliseconds duration{0}; // delay, wait
+    std::chrono::milliseconds duration{0}; // delay (the shortest), wait
+    std::chrono::milliseconds longest{0};  // delay: the longest, the shortest unless a range
 
     bool operator==(const ScriptCommand&) const = default;
 };

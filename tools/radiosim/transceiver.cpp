@@ -32,6 +32,15 @@ Handling Transceiver::handling(std::string_view letters) const
     return Handling::Answer;
 }
 
+std::chrono::milliseconds Transceiver::answerDelay()
+{
+    if (m_longestDelay <= m_answerDelay)
+        return m_answerDelay;
+    std::uniform_int_distribution<std::chrono::milliseconds::rep> draw(m_answerDelay.count(),
+                                                                       m_longestDelay.count());
+    return std::chrono::milliseconds(draw(m_delayDraw));
+}
+
 std::string Transceiver::apply(const ScriptCommand& command)
 {
     const std::uint64_t hertzBefore = m_state.frequency(m_state.receiveVfo());
@@ -65,6 +74,7 @@ std::string Transceiver::apply(const ScriptCommand& command)
         break;
     case Kind::Delay:
         m_answerDelay = command.duration;
+        m_longestDelay = std::max(command.duration, command.longest);
         break;
     case Kind::Garbage:
         m_garbleNext = true;

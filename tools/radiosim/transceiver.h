@@ -15,6 +15,7 @@
 #include <array>
 #include <chrono>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,14 +52,19 @@ struct LineInput
 class Transceiver
 {
 public:
+    // `longestDelay`: above `answerDelay`, each reply's delay is drawn from the range.
     explicit Transceiver(const RadioPreset& preset = defaultRadio,
-                         std::chrono::milliseconds answerDelay = defaultAnswerDelay)
-        : m_preset(preset), m_answerDelay(answerDelay)
+                         std::chrono::milliseconds answerDelay = defaultAnswerDelay,
+                         std::chrono::milliseconds longestDelay = {})
+        : m_preset(preset), m_answerDelay(answerDelay),
+          m_longestDelay(std::max(answerDelay, longestDelay))
     {}
 
     const RadioPreset& preset() const { return m_preset; }
     const RadioState& state() const { return m_state; }
-    std::chrono::milliseconds answerDelay() const { return m_answerDelay; }
+    // The delay before the next reply starts: the same each time, or drawn uniformly from the
+    // range a "delay 5-260" gave.
+    std::chrono::milliseconds answerDelay();
     bool silent() const { return m_silent; }
     // How the radio takes the command with these two letters; Answer for any not in
     // displayCommands. A Yaesu radio's "VS" and a CI-V radio's reads go by the display command
@@ -96,6 +102,8 @@ private:
     RadioPreset m_preset = defaultRadio;
     RadioState m_state;
     std::chrono::milliseconds m_answerDelay = defaultAnswerDelay;
+    std::chrono::milliseconds m_longestDelay = defaultAnswerDelay;
+    std::minstd_rand m_delayDraw; // its own fixed seed: the same run draws the same delays
     bool m_silent = false;
     std::array<Handling, displayCommands.size()> m_handling{}; // by displayCommands index
     bool m_garbleNext = false;
