@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// What port 1 is: a serial device ("/dev/ttyUSB0") or a rig server ("rigctld at shack-pi:4532"),
+// so that nobody need tell them apart by their names.
+enum class PortKind { SerialDevice, RigServer };
+
 // Told by the poller what the radio answered and what became of the port, each only when it
 // changes. Called on the poller's thread, which need not be the window's.
 class PollListener
@@ -21,9 +25,10 @@ public:
     // Answers that change what the display shows, or any answers after a refresh. Handed over
     // as each exchange answers: the VFO, then the frequency, then the mode.
     virtual void tickAnswered(const TickAnswers& answers) = 0;
-    // Port 1 is open on `device`; `passedOver` are the devices ahead of it in the search that
-    // could not be port 1, and why.
-    virtual void portOpened(const std::string& device,
+    // Port 1 is open on `device`, of `kind`; `passedOver` are the devices ahead of it in the
+    // search that could not be port 1, and why, and the rig servers passed over as serving no
+    // radio (passedOverAsNotARadio). Told again when the servers passed over change.
+    virtual void portOpened(const std::string& device, PortKind kind,
                             const std::vector<OpenFailure>& passedOver) = 0;
     // Nothing could be opened: the failure of the first device tried, or no port found.
     virtual void portFailed(const OpenFailure& failure) = 0;

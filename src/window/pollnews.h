@@ -24,14 +24,20 @@ public:
 signals:
     void answered(const TickAnswers& answers);
     void opened(const std::string& device, const std::vector<OpenFailure>& passedOver);
+    // The same news with the port's kind, which the window takes in place of `opened` once it
+    // no longer tells a server from a device by its name.
+    void openedAs(const std::string& device, PortKind kind,
+                  const std::vector<OpenFailure>& passedOver);
     void failed(const OpenFailure& failure);
     void lost(const std::string& device, bool waitingForIt);
     void heard(const RadioHearing& hearing);
 
 private:
     void tickAnswered(const TickAnswers& answers) override { emit answered(answers); }
-    void portOpened(const std::string& device, const std::vector<OpenFailure>& passedOver) override
+    void portOpened(const std::string& device, PortKind kind,
+                    const std::vector<OpenFailure>& passedOver) override
     {
+        emit openedAs(device, kind, passedOver);
         emit opened(device, passedOver);
     }
     void portFailed(const OpenFailure& failure) override { emit failed(failure); }

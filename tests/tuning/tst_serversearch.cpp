@@ -113,7 +113,7 @@ void TestServerSearch::answeringServerIsPortOne()
     // The radio read through the server: no serial device opened, nothing sent to one.
     QVERIFY(served.line.log().empty());
     const QStringList events = served.recorder.events();
-    QCOMPARE(events.value(0), "opened " + serverName(server));
+    QCOMPARE(events.value(0), "opened " + serverName(server) + " server");
     QVERIFY2(events.contains("answers VFO A 14.074 USB-D"), qPrintable(events.join('\n')));
     QVERIFY2(events.contains("heard answering TS-590SG at 0"), qPrintable(events.join('\n')));
     // One connection, kept open, and ten ticks a second through it.
@@ -176,7 +176,7 @@ void TestServerSearch::serverWhoseRadioIsOffIsPassedOverOrTold()
     radioOn = true;
     served.runFor(1000ms);
     QVERIFY(!served.line.isOpen());
-    QVERIFY(served.recorder.events().contains("opened " + serverName(server)));
+    QVERIFY(served.recorder.events().contains("opened " + serverName(server) + " server"));
     // Off again while the server serves: after a second, told as the server answering and its
     // radio not.
     served.recorder.clear();

@@ -387,11 +387,11 @@ void TestDialWindow::radioIsToldAtAGlance()
                  qPrintable(box->text()));
     QVERIFY2(box->text().contains(QStringLiteral("/dev/ttyCAT")), qPrintable(box->text()));
     // Devices passed over on the way are named with their reason, the first few of them.
-    poller.portOpened("/dev/ttyUSB1", {OpenFailure{"/dev/ttyUSB0", EBUSY}});
+    poller.portOpened("/dev/ttyUSB1", PortKind::SerialDevice, {OpenFailure{"/dev/ttyUSB0", EBUSY}});
     QCOMPARE(told(), QStringLiteral("Port 1: /dev/ttyUSB1, waiting for the radio; passed over "
                                     "/dev/ttyUSB0 (Device or resource busy)"));
     QTRY_VERIFY(box.isNull() || !box->isVisible());
-    poller.portOpened("/dev/ttyACM0",
+    poller.portOpened("/dev/ttyACM0", PortKind::SerialDevice,
                       {OpenFailure{"/dev/ttyUSB0", EBUSY}, OpenFailure{"/dev/ttyUSB1", EACCES},
                        OpenFailure{"/dev/ttyUSB2", EBUSY}, OpenFailure{"/dev/ttyUSB3", EBUSY},
                        OpenFailure{"/dev/ttyUSB4", ENOTTY}});
