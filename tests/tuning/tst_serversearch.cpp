@@ -7,15 +7,20 @@
 // serial port is polled exactly as before when no server answers.
 #include "poller.h"
 #include "pollrecorder.h"
+#include "portsearch.h"
 #include "scriptedline.h"
 #include "standinserver.h"
 
 #include <QTest>
 
+#include <QElapsedTimer>
+
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <netinet/in.h>
@@ -47,19 +52,31 @@ struct SteppedClock
 // A poller on a scripted serial line whose one device the search finds, and the servers given.
 struct ServedPoller
 {
-    explicit ServedPoller(std::vector<ServerAddress> servers)
+    // `realClocks`: the poller reads the real clocks, as in the program.
+    explicit ServedPoller(std::vector<ServerAddress> servers, bool realClocks = false)
         : poller(
               line,
               [] {
                   return PortLook{{"/dev/fake"}, {}, false, {}};
               },
-              recorder, 100ms, clock.clocks(), std::move(servers))
+              recorder, 100ms, realClocks ? PollClocks{} : clock.clocks(), std::move(servers))
     {}
     void runFor(std::chrono::milliseconds span)
     {
         const Clock::time_point end = clock.now + span;
         while (clock.now < end)
             clock.now = std::max(clock.now, std::min(poller.step(), end));
+    }
+    // On the real clocks, as the worker runs it: until `done` or `span` has passed.
+    void runUntil(const std::function<bool()>& done, std::chrono::milliseconds span)
+    {
+        const Clock::time_point end = Clock::now() + span;
+        while (Clock::now() < end) {
+            const Clock::time_point next = poller.step();
+            if (done())
+                return;
+            std::this_thread::sleep_until(std::min(next, end));
+        }
     }
 
     ScriptedLine line;
@@ -89,6 +106,27 @@ QString serverName(const StandInServer& server)
     return QStringLiteral("rigctld at localhost:%1").arg(server.port());
 }
 
+// rigctld serving Hamlib's model `model` named `name` at 7.100 MHz LSB.
+StandInServer::Answer rigctldServing(int model, const std::string& name)
+{
+    return [model, name](const std::string& question) -> std::optional<std::string> {
+        if (question == "+\\dump_caps")
+            return "dump_caps:\nCaps dump for model: " + std::to_string(model) + "\nModel name:\t" +
+                   name + "\nMfg name:\tHamlib\nRPRT 0\n";
+        return rigctldAnswer(question, 7'100'000, "LSB");
+    };
+}
+
+// Real milliseconds until the scripted serial line was first asked "FR;", the first step run at
+// once and each later one when it falls due.
+qint64 msUntilFirstSerialTick(ServedPoller& served)
+{
+    QElapsedTimer timer;
+    timer.start();
+    served.runUntil([&served] { return !served.line.commands().empty(); }, 5000ms);
+    return timer.elapsed();
+}
+
 } // namespace
 
 class TestServerSearch : public QObject
@@ -101,6 +139,10 @@ private slots:
     void serverThatGoesAwayIsToldAndTheSerialSearchRuns();
     void serverWhoseRadioIsOffIsPassedOverOrTold();
     void serverThatDoesNotAnswerIsPassedOver();
+    void serversThatNeverAnswerHoldUpNothing();
+    void standInIsPassedOverAndTold_data();
+    void standInIsPassedOverAndTold();
+    void serverThatFallsSilentIsLeft();
 };
 
 void TestServerSearch::answeringServerIsPortOne()
@@ -202,6 +244,99 @@ void TestServerSearch::serverThatDoesNotAnswerIsPassedOver()
     const int connections = server.connections();
     served.runFor(2000ms);
     QCOMPARE(server.connections(), connections);
+}
+
+void TestServerSearch::serversThatNeverAnswerHoldUpNothing()
+{
+    // Servers that accept and never answer, on every kind of address looked at: the serial port's
+    // first tick comes as soon as without them, as a look never waits for their answers.
+    std::vector<std::unique_ptr<StandInServer>> hanging;
+    std::vector<ServerAddress> addresses;
+    for (const auto protocol : {ServerProtocol::Rigctld, ServerProtocol::Rigctld,
+                                ServerProtocol::Flrig, ServerProtocol::Rigctld}) {
+        hanging.push_back(std::make_unique<StandInServer>(
+            protocol == ServerProtocol::Flrig ? StandInServer::Framing::Http
+                                              : StandInServer::Framing::Lines,
+            [](const std::string&) { return std::string(); }));
+        addresses.push_back(hanging.back()->address(protocol));
+    }
+    ServedPoller without({}, true);
+    ServedPoller beside(addresses, true);
+    scriptRadio(without.line, 30);
+    scriptRadio(beside.line, 30);
+    const qint64 alone = msUntilFirstSerialTick(without);
+    const qint64 withThem = msUntilFirstSerialTick(beside);
+    qInfo("first serial tick: %lld ms alone, %lld ms beside servers that never answer", alone,
+          withThem);
+    QVERIFY2(withThem <= alone + 50, qPrintable(QString::number(withThem)));
+    // The serial radio is read while the look runs out, and nothing is made of the servers.
+    beside.runUntil([] { return false; }, 700ms);
+    QVERIFY2(beside.recorder.events().contains("answers VFO A 14.07 CW"),
+             qPrintable(beside.recorder.events().join('\n')));
+    for (const QString& event : beside.recorder.events())
+        QVERIFY2(!event.contains("rigctld") && !event.contains("flrig"), qPrintable(event));
+}
+
+void TestServerSearch::standInIsPassedOverAndTold_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("servesARadio");
+    QTest::newRow("Hamlib's dummy rig") << 1 << "Dummy" << false;
+    // rigctld reading another rigctld: a radio at the end of the chain.
+    QTest::newRow("Hamlib's network rig") << 2 << "NET rigctl" << true;
+    QTest::newRow("a radio") << 2037 << "TS-590SG" << true;
+}
+
+void TestServerSearch::standInIsPassedOverAndTold()
+{
+    QFETCH(int, model);
+    QFETCH(QString, name);
+    QFETCH(bool, servesARadio);
+    StandInServer server(StandInServer::Framing::Lines, rigctldServing(model, name.toStdString()));
+    ServedPoller served({server.address(ServerProtocol::Rigctld)});
+    scriptRadio(served.line, 30);
+    served.runFor(1500ms);
+    const QStringList events = served.recorder.events();
+    if (servesARadio) {
+        QCOMPARE(events.value(0), "opened " + serverName(server) + " server");
+        QVERIFY(served.line.log().empty());
+        QVERIFY2(events.contains("answers VFO A 7.1 LSB"), qPrintable(events.join('\n')));
+        return;
+    }
+    // The serial radio is port 1, and the operator hears why the server is not.
+    QCOMPARE(events.value(0), QStringLiteral("opened /dev/fake passed %1 %2")
+                                  .arg(serverName(server))
+                                  .arg(passedOverAsNotARadio));
+    QVERIFY2(events.contains("answers VFO A 14.07 CW"), qPrintable(events.join('\n')));
+    QVERIFY(!events.join('\n').contains("7.1"));
+}
+
+void TestServerSearch::serverThatFallsSilentIsLeft()
+{
+    // A server that answers the look and then nothing at all, not even an error: after a few
+    // seconds it is left, and the radio on the serial port is read.
+    std::atomic<int> answered = 0;
+    StandInServer server(StandInServer::Framing::Lines,
+                         [&answered](const std::string& question) -> std::optional<std::string> {
+                             if (++answered > 2)
+                                 return std::string();
+                             return rigctldAnswer(question, 7'074'000);
+                         });
+    ServedPoller served({server.address(ServerProtocol::Rigctld)}, true);
+    scriptRadio(served.line, 30);
+    QElapsedTimer timer;
+    timer.start();
+    served.runUntil(
+        [&served] { return served.recorder.events().contains("answers VFO A 14.07 CW"); }, 8000ms);
+    const QStringList events = served.recorder.events();
+    QVERIFY2(events.contains("answers VFO A 14.07 CW"), qPrintable(events.join('\n')));
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(events.value(0), "opened " + serverName(server) + " server");
+    QVERIFY2(events.contains("heard silent TS-590SG at 0"), qPrintable(events.join('\n')));
+    QVERIFY(events.contains("lost " + serverName(server)));
+    QVERIFY(events.indexOf("lost " + serverName(server)) <
+            events.indexOf("answers VFO A 14.07 CW"));
 }
 
 QTEST_GUILESS_MAIN(TestServerSearch)
