@@ -15,6 +15,7 @@
 #include <QResource>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -88,7 +89,7 @@ int runDisplay(int argc, char* argv[], PortSearch port)
                 qPrintable(QApplication::translate("main", "--server: no host, or no port, in "
                                                            "\"%1\"; give HOST or HOST:PORT")
                                .arg(options.value(server))));
-            return 2;
+            return EXIT_FAILURE; // as for an option the parser does not know
         }
     }
     loadFaceResources();

@@ -38,5 +38,5 @@ struct DisplayProgram
 // The whole display program against the radio on port 1, found by `port`, or through the rig
 // server its command line names (--server HOST[:PORT]): builds the window, runs Load, shows it and
 // returns the event loop's exit code once the window has closed, by Exit, the close box or a
-// signal to end; 2 for a command line it cannot read.
+// signal to end; 1 for a command line it cannot read.
 int runDisplay(int argc, char* argv[], PortSearch port);
