@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +64,7 @@ private slots:
     void readsThroughRigctldAtAnotherAddress();
     void findsRigctldsProtocolOnTheNextPort();
     void passesOverTheDummyRigForTheSerialRadio();
+    void serversThatNeverAnswerHoldUpNothing();
 
 private:
     // rigctld of Hamlib's `model` (the simulated TS-590SG at `link` for a radio) at host:port.
@@ -226,6 +228,41 @@ void TestRemoteServer::passesOverTheDummyRigForTheSerialRadio()
     QVERIFY2(summary.startsWith("Port 1: " + link), qPrintable(summary));
     QVERIFY2(summary.contains("rigctld at localhost:4532 (not a radio)"), qPrintable(summary));
     QVERIFY(!readout(m_display->window, "Text1").startsWith("7.1"));
+}
+
+void TestRemoteServer::serversThatNeverAnswerHoldUpNothing()
+{
+    // Listeners that accept and never answer on every default address: the serial radio is read
+    // as soon as without them.
+    if (!m_skip.isEmpty())
+        QSKIP(qPrintable(m_skip));
+    const QString link = m_dir.filePath("radio");
+    QVERIFY(m_radio.start(link, {"--stdin", "--radio", "ts590sg"}));
+    const auto firstReading = [this, &link]() -> qint64 {
+        QElapsedTimer clock;
+        clock.start();
+        startDisplay(link, defaultServers(), false);
+        while (readout(m_display->window, "Text1") != "14.07000" && clock.elapsed() < settleLimitMs)
+            QTest::qWait(2);
+        const qint64 elapsed = clock.elapsed();
+        m_display.reset();
+        return elapsed;
+    };
+    const qint64 alone = firstReading();
+    std::vector<std::unique_ptr<QTcpServer>> hanging;
+    for (const auto host : {QHostAddress::LocalHost, QHostAddress::LocalHostIPv6}) {
+        for (const int port : {rigctldPort, rigctldNextPort, flrigPort}) {
+            hanging.push_back(std::make_unique<QTcpServer>());
+            QVERIFY(hanging.back()->listen(host, quint16(port)));
+        }
+    }
+    const qint64 beside = firstReading();
+    qInfo("first reading of the serial radio: %lld ms alone, %lld ms beside six servers that "
+          "never answer",
+          alone, beside);
+    QVERIFY2(beside < settleLimitMs, "the serial radio was not read");
+    // Roomy: the step's own bound is tested to 50 ms where the clock is the test's.
+    QVERIFY2(beside < alone + 250, qPrintable(QString::number(beside)));
 }
 
 QTEST_MAIN(TestRemoteServer)
