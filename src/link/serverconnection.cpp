@@ -108,10 +108,12 @@ struct ServerConnection::LookUp
         const std::lock_guard lock(running);
         std::erase_if(underWay, [](const auto& entry) { return entry.second.expired(); });
         if (const auto found = underWay.find(host); found != underWay.end()) {
-            auto lookUp = found->second.lock();
-            const std::lock_guard state(lookUp->mutex);
-            if (!lookUp->done)
-                return lookUp;
+            // Its last keeper may have let it go since the sweep above.
+            if (auto lookUp = found->second.lock()) {
+                const std::lock_guard state(lookUp->mutex);
+                if (!lookUp->done)
+                    return lookUp;
+            }
         }
         auto lookUp = std::make_shared<LookUp>();
         underWay[host] = lookUp;

@@ -195,7 +195,8 @@ void TestServerConnection::interruptEndsTheWait()
     });
     ServerConnection connection;
     QVERIFY(!connection.open(server.address(ServerProtocol::Rigctld).text()));
-    RigctldSet set; // waits up to 2 s for each answer
+    RigctldSet set;
+    set.setAnswerBound(200'000); // 2 s: far beyond the interrupt's moment
     QElapsedTimer timer;
     timer.start();
     std::thread stopper([&connection] {
