@@ -364,6 +364,7 @@ Poller::Clock::time_point Poller::serverFound()
     if (!radio.model.empty())
         m_hearing.radioFound(radio);
     m_due = after;
+    m_serverLeft = false;
     m_toldServersPassed = m_servers.passedOver();
     m_listener.portOpened(m_servers.name(), PortKind::RigServer, m_servers.passedOver());
     tellHearing(!radio.model.empty());
@@ -373,7 +374,10 @@ Poller::Clock::time_point Poller::serverFound()
 void Poller::serverLookEnded()
 {
     if (m_serversAlone) {
-        failed(m_servers.failure());
+        // A server left is told as lost and looked for again, which is what the operator needs
+        // to know while it stays away, whatever each look meets.
+        if (!m_serverLeft)
+            failed(m_servers.failure());
         return;
     }
     // A stand-in found, or gone, beside the open device: the operator's list is told again.
@@ -408,6 +412,7 @@ Poller::Clock::time_point Poller::leaveServer(Clock::time_point after)
     // as the radio's port may be free now.
     const std::string name = m_servers.name();
     m_servers.leave(after);
+    m_serverLeft = true;
     m_listener.portLost(name, false);
     m_serialDue = after;
     return after;

@@ -155,4 +155,5 @@ private:
     std::vector<OpenFailure> m_toldServersPassed;
     Clock::time_point m_serialDue{}; // when the serial port's part of a step falls due
     bool m_lookPaced = false;        // the step was asked for early, to carry a look on
+    bool m_serverLeft = false;       // a server was port 1 and was left, and none is since
 };

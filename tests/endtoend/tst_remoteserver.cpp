@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -60,6 +61,7 @@ class TestRemoteServer : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
     void readsThroughRigctldAtAnotherAddress();
     void findsRigctldsProtocolOnTheNextPort();
@@ -94,6 +96,12 @@ void TestRemoteServer::initTestCase()
         m_skip = "the namespace's loopback could not be set up";
 }
 
+void TestRemoteServer::init()
+{
+    if (!m_skip.isEmpty())
+        QSKIP(qPrintable(m_skip));
+}
+
 void TestRemoteServer::cleanup()
 {
     m_display.reset();
@@ -110,11 +118,10 @@ void TestRemoteServer::cleanup()
 void TestRemoteServer::startRigctld(const QString& model, const QString& link, const QString& host,
                                     int port)
 {
-    if (!m_skip.isEmpty())
-        QSKIP(qPrintable(m_skip));
     QStringList options{"-m", model, "-T", host, "-t", QString::number(port)};
     if (!link.isEmpty()) {
-        QVERIFY(m_radio.start(link, {"--stdin", "--radio", "ts590sg"}));
+        if (!m_radio.isRunning())
+            QVERIFY(m_radio.start(link, {"--stdin", "--radio", "ts590sg"}));
         options << "-r" << link << "-s"
                 << "115200";
     }
@@ -169,24 +176,36 @@ void TestRemoteServer::readsThroughRigctldAtAnotherAddress()
         "add rule inet loss in tcp sport 4532 drop; add rule inet loss in tcp dport 4532 drop");
     clock.restart();
     QCOMPARE(run("nft", {drop}), 0);
-    qint64 longestTurn = 0;
+    // A click queued as the window system queues one, answered as the event loop comes round.
+    auto* lights = m_display->window.findChild<QPushButton*>("Command2");
+    qint64 slowestClick = 0;
     while (!drawnGrey(m_display->window) && clock.elapsed() < settleLimitMs) {
-        QElapsedTimer turn;
-        turn.start();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        longestTurn = std::max(longestTurn, turn.elapsed());
-        QTest::qWait(10);
+        const bool lit = m_display->window.face().backlight().visible();
+        QElapsedTimer answer;
+        answer.start();
+        QMetaObject::invokeMethod(lights, &QPushButton::click, Qt::QueuedConnection);
+        while (m_display->window.face().backlight().visible() == lit && answer.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        slowestClick = std::max(slowestClick, answer.elapsed());
+        QTest::qWait(20);
     }
     const qint64 grey = clock.elapsed();
-    qInfo("packets dropped: grey after %lld ms; longest turn of the event loop %lld ms", grey,
-          longestTurn);
+    qInfo("packets dropped: grey after %lld ms; slowest click answered in %lld ms", grey,
+          slowestClick);
     QVERIFY2(grey < 1500, qPrintable(QString::number(grey)));
-    QVERIFY2(longestTurn < 100, qPrintable(QString::number(longestTurn)));
-    QVERIFY2(m_display->window.portSummary() != answering,
+    // Within a frame, with room for a loaded machine: the window's thread never waits.
+    QVERIFY2(slowestClick < 50, qPrintable(QString::number(slowestClick)));
+    QVERIFY2(m_display->window.portSummary().startsWith("Port 1: " + server + ", no answer since"),
+             qPrintable(m_display->window.portSummary()));
+
+    // Silent for seconds: the server is left and looked for again, and the status says that.
+    QTRY_VERIFY2_WITH_TIMEOUT(m_display->window.portSummary().contains(server + ", gone"),
+                              qPrintable(m_display->window.portSummary()), settleLimitMs);
+    QTest::qWait(1500);
+    QVERIFY2(m_display->window.portSummary().contains(server + ", gone"),
              qPrintable(m_display->window.portSummary()));
 
     // Flowing again: read within 2 s, however the connection fared meanwhile.
-    QTest::qWait(2000);
     QCOMPARE(run("nft", {"flush", "ruleset"}), 0);
     clock.restart();
     QTRY_COMPARE_WITH_TIMEOUT(m_display->window.portSummary(), answering, settleLimitMs);
@@ -195,6 +214,17 @@ void TestRemoteServer::readsThroughRigctldAtAnotherAddress()
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
     // No serial device was ever port 1.
     QVERIFY(!m_display->window.portSummary().contains("/dev/"));
+
+    // The server stopped, and started again: told gone, then read within 2 s of its return.
+    m_rigctld.terminate();
+    QVERIFY(m_rigctld.waitForFinished(3000));
+    QTRY_VERIFY2_WITH_TIMEOUT(m_display->window.portSummary().contains(server + ", gone"),
+                              qPrintable(m_display->window.portSummary()), settleLimitMs);
+    startRigctld("2037", m_dir.filePath("radio"), shackHost, rigctldPort);
+    clock.restart();
+    QTRY_COMPARE_WITH_TIMEOUT(m_display->window.portSummary(), answering, settleLimitMs);
+    qInfo("server started again: read after %lld ms", qlonglong(clock.elapsed()));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestRemoteServer::findsRigctldsProtocolOnTheNextPort()
@@ -234,8 +264,6 @@ void TestRemoteServer::serversThatNeverAnswerHoldUpNothing()
 {
     // Listeners that accept and never answer on every default address: the serial radio is read
     // as soon as without them.
-    if (!m_skip.isEmpty())
-        QSKIP(qPrintable(m_skip));
     const QString link = m_dir.filePath("radio");
     QVERIFY(m_radio.start(link, {"--stdin", "--radio", "ts590sg"}));
     const auto firstReading = [this, &link]() -> qint64 {
