@@ -46,13 +46,10 @@ ServerSearch::Progress ServerSearch::step(Clock::time_point now, bool radioRead)
 {
     if (m_server || m_addresses.empty())
         return Progress::Idle;
-    if (radioRead) {
-        // The radio answers on the serial port: a look under way is not needed any more.
-        m_looks.clear();
-        return Progress::Idle;
-    }
     if (m_looks.empty()) {
-        if (now < m_nextLook)
+        // A radio answering on the serial port is looked past; a look already under way ends as
+        // it would have, since servers come first and what it passes over is told.
+        if (radioRead || now < m_nextLook)
             return Progress::Idle;
         m_nextLook = now + lookAgainAfter;
         m_passedOver.clear();
@@ -87,8 +84,7 @@ bool ServerSearch::carryOn()
                 look->state = Look::State::Asking;
                 break;
             case ServerConnection::Opening::Failed:
-                look->failure = look->connection.failure();
-                look->state = Look::State::Failed;
+                look->fail(look->connection.failure()->error);
                 break;
             }
         }

@@ -56,7 +56,7 @@ public:
     ServerSearch& operator=(const ServerSearch&) = delete;
 
     // Carries a look on, beginning one when it falls due at `now`. `radioRead`: a radio answers
-    // on the serial port, and no look begins or goes on.
+    // on the serial port, and no look begins.
     Progress step(Clock::time_point now, bool radioRead);
     bool looking() const { return !m_looks.empty(); }
     // When the next look falls due, while none is under way.
