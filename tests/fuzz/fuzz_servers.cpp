@@ -155,8 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& question : line.written()) {
         const bool asked = flrig ? question.starts_with("POST /RPC2 HTTP/1.1\r\n") &&
                                        question.find("<methodName>rig.get_") != std::string::npos
-                                 : question == "+v\n" || question == "+f\n" ||
-                                       question == "+m\n" || question == "+\\dump_caps\n";
+                                 : question == "+v\n" || question == "+f\n" || question == "+m\n" ||
+                                       question == "+\\dump_caps\n";
         if (!asked)
             finding("a question the protocol has no use for", question);
     }
