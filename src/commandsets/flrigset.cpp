@@ -179,6 +179,18 @@ bool FlrigAnswer::take(std::string_view text)
     return true;
 }
 
+std::optional<std::int64_t> flrigHertz(std::string_view digits)
+{
+    if (digits.empty() || digits.size() > frequencyDigits || !std::ranges::all_of(digits, isDigit))
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : digits)
+        value = value * 10 + (c - '0');
+    if (value == 0)
+        return std::nullopt;
+    return value;
+}
+
 std::string FlrigSet::request(std::string_view method, std::string_view host)
 {
     const std::string body = "<?xml version=\"1.0\"?><methodCall><methodName>" +
@@ -221,20 +233,15 @@ TickAnswers FlrigSet::tick(SerialLine& line, const TickListener& answered)
     return finishTick(
         answers, true, answered,
         [&](bool* refused) -> std::optional<double> {
-            const auto hertz = call(line, frequencyMethod, refused);
+            const auto answer = call(line, frequencyMethod, refused);
+            if (!answer)
+                return std::nullopt;
+            const auto hertz = flrigHertz(*answer);
+            // flrig answers 0 while it has no frequency from the radio.
+            *refused = *answer == "0";
             if (!hertz)
                 return std::nullopt;
-            const std::string_view digits = *hertz;
-            if (digits.size() > frequencyDigits || !std::ranges::all_of(digits, isDigit))
-                return std::nullopt;
-            std::int64_t value = 0;
-            for (const char c : digits)
-                value = value * 10 + (c - '0');
-            // flrig answers 0 while it has no frequency from the radio.
-            *refused = value == 0;
-            if (value == 0)
-                return std::nullopt;
-            return static_cast<double>(value) / 1e6;
+            return static_cast<double>(*hertz) / 1e6;
         },
         [&](bool* refused) -> std::optional<ModeReading> {
             const auto name = call(line, modeMethod, refused);
@@ -255,4 +262,44 @@ std::string FlrigSet::model(SerialLine& line)
 {
     bool refused = false;
     return call(line, modelMethod, &refused).value_or(std::string());
+}
+
+void FlrigSet::beginLook(SerialLine& line)
+{
+    m_lookedModel.clear();
+    m_lookedFrequency = false;
+    m_looked.emplace();
+    line.write(request(frequencyMethod, line.device()));
+}
+
+ServerSet::Look FlrigSet::continueLook(SerialLine& line)
+{
+    if (!m_looked)
+        return Look::NoFrequency;
+    if (line.count() > 0)
+        m_looked->take(line.read());
+    if (!m_looked->whole())
+        return line.isOpen() && !line.isLost() ? Look::Asking : Look::NoFrequency;
+    const auto& value = m_looked->value();
+    if (!m_lookedFrequency) {
+        if (!value || !flrigHertz(*value)) {
+            m_looked.reset();
+            return Look::NoFrequency;
+        }
+        // A server that closes after each answer is asked for nothing more: its radio goes
+        // unnamed, and the first tick connects again.
+        if (m_looked->closes()) {
+            m_stale = true;
+            m_looked.reset();
+            return Look::Radio;
+        }
+        m_lookedFrequency = true;
+        m_looked.emplace();
+        line.write(request(modelMethod, line.device()));
+        return Look::Asking;
+    }
+    m_lookedModel = value.value_or(std::string());
+    m_stale = m_looked->closes();
+    m_looked.reset();
+    return Look::Radio;
 }

@@ -6,6 +6,7 @@
 
 #include "serverset.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,10 @@ private:
 // DOCTYPE (its entities could make a small answer huge).
 std::optional<std::string> xmlRpcValue(std::string_view document);
 
+// The hertz of flrig's frequency answer; empty for anything else, or 0, flrig's word that it has
+// no frequency from the radio.
+std::optional<std::int64_t> flrigHertz(std::string_view digits);
+
 // The tick through flrig: "rig.get_AB" (the VFO), "rig.get_vfo" (its frequency in hertz) and
 // "rig.get_mode", each an HTTP request on a connection kept open while the server keeps it. The
 // model comes from "rig.get_xcvr". An empty answer, or a frequency of 0, is flrig's word that it
@@ -62,6 +67,9 @@ public:
     TickAnswers tick(SerialLine& line, const TickListener& answered = {}) override;
     std::string_view unansweredCommand(const TickAnswers& answers) const override;
     std::string model(SerialLine& line) override;
+    // A look asks "rig.get_vfo", then "rig.get_xcvr".
+    void beginLook(SerialLine& line) override;
+    Look continueLook(SerialLine& line) override;
 
     // The whole request for `method`, as sent to `host` ("127.0.0.1:12345").
     static std::string request(std::string_view method, std::string_view host);
@@ -73,4 +81,6 @@ private:
     // An answer was given up on: HTTP cannot tell its late answer from the next one's, so the
     // connection is made again before the next request.
     bool m_stale = false;
+    std::optional<FlrigAnswer> m_looked; // the answer a look waits for
+    bool m_lookedFrequency = false;      // the look's frequency has been answered
 };

@@ -214,3 +214,35 @@ std::string RigctldSet::model(SerialLine& line)
     return ask(line, modelQuestion.text, modelQuestion.header, modelQuestion.key, &refused)
         .value_or(std::string());
 }
+
+void RigctldSet::beginLook(SerialLine& line)
+{
+    m_lookedModel.clear();
+    m_lookedFrequency = false;
+    m_looked.emplace(frequencyQuestion.header, frequencyQuestion.key);
+    line.write(frequencyQuestion.text);
+}
+
+ServerSet::Look RigctldSet::continueLook(SerialLine& line)
+{
+    if (!m_looked)
+        return Look::NoFrequency;
+    if (line.count() > 0)
+        m_looked->take(line.read());
+    if (!m_looked->whole())
+        return line.isOpen() && !line.isLost() ? Look::Asking : Look::NoFrequency;
+    const auto value = m_looked->value();
+    if (!m_lookedFrequency) {
+        if (!value || !rigctldFrequency(*value)) {
+            m_looked.reset();
+            return Look::NoFrequency;
+        }
+        m_lookedFrequency = true;
+        m_looked.emplace(modelQuestion.header, modelQuestion.key);
+        line.write(modelQuestion.text);
+        return Look::Asking;
+    }
+    m_lookedModel = value.value_or(std::string());
+    m_looked.reset();
+    return m_lookedModel == standInModel ? Look::StandIn : Look::Radio;
+}

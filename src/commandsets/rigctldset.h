@@ -45,13 +45,20 @@ private:
 
 // The tick through rigctld: "+v", "+f", "+m", each answered before the next is sent, ending at the
 // first that is not. The model comes from "+\dump_caps". A radio whose server has no VFO read
-// (it answers an error to "v" where "f" answers right after) is read as its VFO alone.
+// (it answers an error to "v" where "f" answers right after) is read as its VFO alone. A look
+// asks "+f", then "+\dump_caps": Hamlib's dummy rig (model 1, "Dummy") is a stand-in; its network
+// model (2, "NET rigctl") reads another rigctld, and so a radio.
 class RigctldSet final : public ServerSet
 {
 public:
     TickAnswers tick(SerialLine& line, const TickListener& answered = {}) override;
     std::string_view unansweredCommand(const TickAnswers& answers) const override;
     std::string model(SerialLine& line) override;
+    void beginLook(SerialLine& line) override;
+    Look continueLook(SerialLine& line) override;
+
+    // The model name rigctld's capability dump gives its dummy rig.
+    static constexpr std::string_view standInModel = "Dummy";
 
 private:
     // One question; the value of `key` in its answer, empty when there is none. `refused` tells
@@ -62,6 +69,8 @@ private:
     bool m_stale = false;       // rigctld's late answers are told apart by their headers: never set
     bool m_vfoAnswered = false; // "v" has been answered at least once
     bool m_noVfo = false;       // the server has no VFO read for this radio
+    std::optional<RigctldAnswer> m_looked; // the answer a look waits for
+    bool m_lookedFrequency = false;        // the look's frequency has been answered
 };
 
 // The frequency in MHz of rigctld's hertz ("14070000", "14070000.000000"); empty for anything

@@ -13,11 +13,13 @@
 #include <string>
 #include <string_view>
 
-// How long a server's answer may take, in polls of 10 us: the server asks the radio first, over
-// its own serial line, and a radio that does not answer it costs the server its own time-out
-// before it says so.
-inline constexpr long serverAnswerBound = 200'000; // 2 s
-// A look for a server waits no longer than this for the frequency that makes it port 1.
+// How long a server's answer may take, in polls of 10 us. The server may ask the radio first,
+// over its own serial line, which a radio answers in tens of milliseconds; a radio that does not
+// answer costs the server its own time-out, longer than this, and its late answer is then read
+// past. Short, so that a server whose packets are lost goes silent within the hearing's second:
+// two ticks given up on and the readouts are grey.
+inline constexpr long serverAnswerBound = 50'000; // 0.5 s
+// A look for a server waits no longer than this for each answer that makes it port 1.
 inline constexpr long serverLookBound = 50'000; // 0.5 s
 
 // A rig server's protocol as a command set: its tick reads the VFO, the frequency and the mode
@@ -28,13 +30,31 @@ inline constexpr long serverLookBound = 50'000; // 0.5 s
 class ServerSet : public CommandSet
 {
 public:
+    // How a look at a server stands: still asking, or what it found.
+    enum class Look {
+        Asking,      // an answer is still to come
+        Radio,       // the server answered a frequency and named its radio: it serves one
+        StandIn,     // the server's "radio" is its own stand-in (Hamlib's dummy): it serves none
+        NoFrequency, // the server answered no frequency, or went away
+    };
+
     // The radio's model as the server names it; empty where it names none.
     virtual std::string model(SerialLine& line) = 0;
+
+    // A look asks its questions without waiting for their answers, so that a server that
+    // accepts and never answers holds nothing up: beginLook() writes the first question on a
+    // connection just made, and each continueLook() takes what has arrived and writes the next
+    // question once an answer is whole. Only questions that read are asked.
+    virtual void beginLook(SerialLine& line) = 0;
+    virtual Look continueLook(SerialLine& line) = 0;
+    // The model the look found the server naming; empty where it named none.
+    const std::string& lookedModel() const { return m_lookedModel; }
     // How long each answer may take from now on, in polls.
     void setAnswerBound(long polls) { m_bound = polls; }
 
 protected:
     long answerBound() const { return m_bound; }
+    std::string m_lookedModel;
 
 private:
     long m_bound = serverAnswerBound;

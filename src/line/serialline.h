@@ -55,6 +55,10 @@ struct DeviceUser
 };
 
 // Why a device could not be port 1: opening it failed, or the search passed over it.
+// What port 1 is: a serial device ("/dev/ttyUSB0") or a rig server ("rigctld at shack-pi:4532"),
+// so that nobody need tell them apart by their names.
+enum class PortKind { SerialDevice, RigServer };
+
 struct OpenFailure
 {
     OpenFailure() = default;
@@ -66,6 +70,7 @@ struct OpenFailure
     int error = 0;      // errno of the failing call
     // With EBUSY: the program found holding the device, where one was seen.
     std::optional<DeviceUser> user;
+    PortKind kind = PortKind::SerialDevice; // what `device` names
 
     bool noPortFound() const { return device.empty(); }
     bool operator==(const OpenFailure&) const = default;

@@ -6,11 +6,17 @@
 
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -24,35 +30,48 @@ using namespace std::chrono_literals;
 // A question is one short line; a socket that cannot take it in this time is given up.
 constexpr auto writeLimit = 100ms;
 
-// The socket address of "host:port" or "[v6 host]:port"; false when it is none.
-bool parseAddress(const std::string& text, sockaddr_storage& address, socklen_t& length)
+// "host:port", "[v6 host]:port": the host and the port; false when it is neither.
+bool splitAddress(const std::string& text, std::string& host, std::uint16_t& port)
 {
     const std::size_t colon = text.rfind(':');
-    if (colon == std::string::npos || colon + 1 >= text.size())
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size())
         return false;
-    std::string host = text.substr(0, colon);
+    host = text.substr(0, colon);
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
         host = host.substr(1, host.size() - 2);
-    int port = 0;
+    int number = 0;
     for (const char c : text.substr(colon + 1)) {
-        if (c < '0' || c > '9' || port > 0xFFFF)
+        if (c < '0' || c > '9' || number > 0xFFFF)
             return false;
-        port = port * 10 + (c - '0');
+        number = number * 10 + (c - '0');
     }
-    if (port == 0 || port > 0xFFFF)
+    if (number == 0 || number > 0xFFFF || host.empty())
         return false;
+    port = static_cast<std::uint16_t>(number);
+    return true;
+}
+
+void setPort(sockaddr_storage& address, std::uint16_t port)
+{
+    if (address.ss_family == AF_INET)
+        reinterpret_cast<sockaddr_in*>(&address)->sin_port = htons(port);
+    else
+        reinterpret_cast<sockaddr_in6*>(&address)->sin6_port = htons(port);
+}
+
+// The socket address of a host written as digits; false for a name.
+bool numericAddress(const std::string& host, sockaddr_storage& address, socklen_t& length)
+{
     address = {};
     auto* ipv4 = reinterpret_cast<sockaddr_in*>(&address);
     auto* ipv6 = reinterpret_cast<sockaddr_in6*>(&address);
     if (::inet_pton(AF_INET, host.c_str(), &ipv4->sin_addr) == 1) {
         ipv4->sin_family = AF_INET;
-        ipv4->sin_port = htons(static_cast<std::uint16_t>(port));
         length = sizeof(sockaddr_in);
         return true;
     }
     if (::inet_pton(AF_INET6, host.c_str(), &ipv6->sin6_addr) == 1) {
         ipv6->sin6_family = AF_INET6;
-        ipv6->sin6_port = htons(static_cast<std::uint16_t>(port));
         length = sizeof(sockaddr_in6);
         return true;
     }
@@ -69,6 +88,62 @@ int pollMilliseconds(std::chrono::steady_clock::duration span)
 
 } // namespace
 
+// One look-up of a host's name, on a thread of its own; whoever asks keeps it for as long as it
+// needs it, the thread until it has finished.
+struct ServerConnection::LookUp
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    int error = 0;
+
+    // The look-up of `host` under way, or a new one: a name that hangs the resolver costs one
+    // thread however often it is asked for.
+    static std::shared_ptr<LookUp> of(const std::string& host)
+    {
+        static std::mutex running;
+        static std::map<std::string, std::weak_ptr<LookUp>, std::less<>> underWay;
+        const std::lock_guard lock(running);
+        std::erase_if(underWay, [](const auto& entry) { return entry.second.expired(); });
+        if (const auto found = underWay.find(host); found != underWay.end()) {
+            // Its last keeper may have let it go since the sweep above.
+            if (auto lookUp = found->second.lock()) {
+                const std::lock_guard state(lookUp->mutex);
+                if (!lookUp->done)
+                    return lookUp;
+            }
+        }
+        auto lookUp = std::make_shared<LookUp>();
+        underWay[host] = lookUp;
+        std::thread([lookUp, host] { lookUp->run(host); }).detach();
+        return lookUp;
+    }
+
+    void run(const std::string& host)
+    {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_flags = AI_ADDRCONFIG;
+        addrinfo* found = nullptr;
+        const int result = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
+        const std::lock_guard lock(mutex);
+        // The resolver's own order: the address the system prefers for this host first.
+        if (result == 0 && found && found->ai_addrlen <= sizeof address) {
+            std::memcpy(&address, found->ai_addr, found->ai_addrlen);
+            length = found->ai_addrlen;
+        } else {
+            error = EHOSTUNREACH;
+        }
+        if (found)
+            ::freeaddrinfo(found);
+        done = true;
+        finished.notify_all();
+    }
+};
+
 ServerConnection::ServerConnection() = default;
 
 ServerConnection::~ServerConnection()
@@ -80,38 +155,167 @@ std::optional<OpenFailure> ServerConnection::open(const std::string& address)
 {
     close();
     m_address = address;
-    sockaddr_storage socketAddress{};
-    socklen_t length = 0;
-    if (!parseAddress(address, socketAddress, length))
+    std::string host;
+    std::uint16_t port = 0;
+    if (!splitAddress(address, host, port))
         return OpenFailure{address, EINVAL};
-    const int fd = ::socket(socketAddress.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return OpenFailure{address, errno};
+    if (numericAddress(host, m_target, m_targetLength)) {
+        setPort(m_target, port);
+        m_targetFor = address;
+    } else if (m_targetFor != address) {
+        // A name never looked up on this connection: waited for, within its bound.
+        const auto lookUp = LookUp::of(host);
+        std::unique_lock lock(lookUp->mutex);
+        if (!lookUp->finished.wait_for(lock, lookUpLimit, [&lookUp] { return lookUp->done; }))
+            return OpenFailure{address, ETIMEDOUT};
+        if (lookUp->error != 0)
+            return OpenFailure{address, lookUp->error};
+        m_target = lookUp->address;
+        m_targetLength = lookUp->length;
+        setPort(m_target, port);
+        m_targetFor = address;
+    }
+    if (const auto error = startConnect())
+        return OpenFailure{address, *error};
     int error = 0;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&socketAddress), length) != 0) {
-        error = errno;
-        if (error == EINPROGRESS) {
-            pollfd watched{fd, POLLOUT, 0};
-            const int ready = ::poll(&watched, 1, pollMilliseconds(connectLimit));
-            socklen_t size = sizeof error;
-            if (ready <= 0)
-                error = ready == 0 ? ETIMEDOUT : errno;
-            else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
-                error = errno;
-        }
+    if (m_connecting) {
+        pollfd watched{m_fd, POLLOUT, 0};
+        const int ready = ::poll(&watched, 1, pollMilliseconds(connectLimit));
+        socklen_t size = sizeof error;
+        if (ready <= 0)
+            error = ready == 0 ? ETIMEDOUT : errno;
+        else if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+            error = errno;
     }
     if (error != 0) {
-        ::close(fd);
+        close();
         return OpenFailure{address, error};
     }
+    settle();
+    return std::nullopt;
+}
+
+std::optional<int> ServerConnection::startConnect()
+{
+    const int fd = ::socket(m_target.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return errno;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&m_target), m_targetLength) != 0) {
+        const int error = errno;
+        if (error != EINPROGRESS) {
+            ::close(fd);
+            return error;
+        }
+        m_connecting = true;
+    }
+    m_fd = fd;
+    m_began = Clock::now();
+    return std::nullopt;
+}
+
+void ServerConnection::settle()
+{
     // Questions are one short line each: send them at once rather than wait to fill a packet.
     const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     // A stop asked for meanwhile holds: each start of the polling makes a connection of its own.
-    m_fd = fd;
+    m_connecting = false;
     m_gone = false;
     m_received.clear();
-    return std::nullopt;
+}
+
+void ServerConnection::begin(const std::string& address)
+{
+    close();
+    m_address = address;
+    std::string host;
+    std::uint16_t port = 0;
+    m_began = Clock::now();
+    if (!splitAddress(address, host, port)) {
+        m_failure = OpenFailure{address, EINVAL};
+        return;
+    }
+    if (numericAddress(host, m_target, m_targetLength)) {
+        setPort(m_target, port);
+        m_targetFor = address;
+        if (const auto error = startConnect())
+            m_failure = OpenFailure{address, *error};
+        return;
+    }
+    // Looked up again at each begin, so that a server whose address changed is found there.
+    m_lookUp = LookUp::of(host);
+}
+
+ServerConnection::Opening ServerConnection::opening()
+{
+    if (m_failure)
+        return Opening::Failed;
+    const Clock::time_point now = Clock::now();
+    if (m_lookUp) {
+        std::optional<int> error;
+        {
+            const std::lock_guard lock(m_lookUp->mutex);
+            if (!m_lookUp->done) {
+                if (now - m_began < lookUpLimit)
+                    return Opening::Pending;
+                error = ETIMEDOUT;
+            } else if (m_lookUp->error != 0) {
+                error = m_lookUp->error;
+            } else {
+                m_target = m_lookUp->address;
+                m_targetLength = m_lookUp->length;
+            }
+        }
+        m_lookUp.reset();
+        if (!error) {
+            std::string host;
+            std::uint16_t port = 0;
+            splitAddress(m_address, host, port);
+            setPort(m_target, port);
+            m_targetFor = m_address;
+            error = startConnect();
+        }
+        if (error) {
+            m_failure = OpenFailure{m_address, *error};
+            return Opening::Failed;
+        }
+    }
+    if (m_fd < 0)
+        return Opening::Failed;
+    if (!m_connecting)
+        return Opening::Open;
+    pollfd watched{m_fd, POLLOUT, 0};
+    int error = 0;
+    if (::poll(&watched, 1, 0) > 0) {
+        socklen_t size = sizeof error;
+        if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+            error = errno;
+        if (error == 0) {
+            settle();
+            return Opening::Open;
+        }
+    } else if (now - m_began < beginLimit) {
+        return Opening::Pending;
+    }
+    const std::string address = m_address;
+    close();
+    m_failure = OpenFailure{address, error != 0 ? error : ETIMEDOUT};
+    return Opening::Failed;
+}
+
+void ServerConnection::takeOver(ServerConnection& other)
+{
+    close();
+    m_address = std::move(other.m_address);
+    m_fd = std::exchange(other.m_fd, -1);
+    m_target = other.m_target;
+    m_targetLength = other.m_targetLength;
+    m_targetFor = std::move(other.m_targetFor);
+    m_connecting = std::exchange(other.m_connecting, false);
+    m_gone = std::exchange(other.m_gone, false);
+    m_received = std::move(other.m_received);
+    m_writtenAt = other.m_writtenAt;
+    other.close();
 }
 
 void ServerConnection::close()
@@ -120,6 +324,9 @@ void ServerConnection::close()
         ::close(m_fd);
     m_fd = -1;
     m_gone = false;
+    m_connecting = false;
+    m_lookUp.reset();
+    m_failure.reset();
     m_received.clear();
 }
 

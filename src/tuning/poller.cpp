@@ -28,9 +28,9 @@ bool mayHaveChanged(int error)
 
 Poller::Poller(SerialLine& line, Search search, PollListener& listener,
                std::chrono::milliseconds interval, PollClocks clocks,
-               std::vector<ServerAddress> servers)
+               std::vector<ServerAddress> servers, bool serversAlone)
     : m_line(line), m_search(std::move(search)), m_listener(listener), m_interval(interval),
-      m_clocks(std::move(clocks)), m_servers(std::move(servers))
+      m_clocks(std::move(clocks)), m_servers(std::move(servers)), m_serversAlone(serversAlone)
 {}
 
 void Poller::requestStop()
@@ -52,11 +52,38 @@ Poller::Clock::time_point Poller::step()
     const Clock::time_point now = m_clocks.now();
     if (stopping())
         return now;
-    if (const auto served = serverStep(now))
-        return *served;
-    if (!m_line.isOpen())
-        return openPort(now);
-    return tick();
+    if (m_servers.serving())
+        return serverTick();
+    const bool radioRead =
+        m_line.isOpen() && m_hearing.hearing().state == RadioHearing::State::Answering;
+    switch (m_servers.step(now, radioRead)) {
+    case ServerSearch::Progress::Found:
+        return serverFound();
+    case ServerSearch::Progress::Ended:
+        serverLookEnded();
+        break;
+    case ServerSearch::Progress::Idle:
+    case ServerSearch::Progress::Looking:
+        break;
+    }
+    if (stopping())
+        return m_clocks.now();
+    // A step made early only to carry a look on leaves the serial port's part to its own time.
+    Clock::time_point next = m_serialDue;
+    if (m_serversAlone)
+        next = m_servers.nextLook();
+    else if (!m_lookPaced || now >= m_serialDue)
+        next = m_serialDue = !m_line.isOpen() ? openPort(now) : tick();
+    const Clock::time_point paced = m_clocks.now() + ServerSearch::lookPace;
+    m_lookPaced = m_servers.looking() && paced < next;
+    return m_lookPaced ? paced : next;
+}
+
+std::vector<OpenFailure> Poller::passedOver() const
+{
+    std::vector<OpenFailure> all = m_servers.passedOver();
+    all.insert(all.end(), m_passedOver.begin(), m_passedOver.end());
+    return all;
 }
 
 Poller::Clock::time_point Poller::openPort(Clock::time_point now)
@@ -129,7 +156,8 @@ void Poller::opened(Clock::time_point now, bool several)
     }
     m_due = now;
     m_nextLook = now + lookAgainAfter;
-    m_listener.portOpened(m_line.device(), m_passedOver);
+    m_toldServersPassed = m_servers.passedOver();
+    m_listener.portOpened(m_line.device(), PortKind::SerialDevice, passedOver());
     if (m_hearing.severalDevices(several))
         m_listener.radioHeard(m_hearing.hearing());
 }
@@ -250,7 +278,7 @@ Poller::Clock::time_point Poller::lose(Clock::time_point after)
 {
     const std::string device = m_line.device();
     m_line.close();
-    m_listener.portLost(device, static_cast<bool>(m_radio));
+    m_listener.portLost(device, PortKind::SerialDevice, static_cast<bool>(m_radio));
     return after + (m_radio ? radioAgainAfter : lookAgainAfter);
 }
 
@@ -261,7 +289,7 @@ Poller::Clock::time_point Poller::stepAside(Clock::time_point after, const Devic
     // heard yet is passed over as busy while the search goes on.
     const std::string device = m_line.device();
     m_line.close();
-    m_listener.portLost(device, static_cast<bool>(m_radio));
+    m_listener.portLost(device, PortKind::SerialDevice, static_cast<bool>(m_radio));
     failed(OpenFailure{device, EBUSY, user});
     return after + (m_radio ? radioAgainAfter : lookAgainAfter);
 }
@@ -323,14 +351,8 @@ void Poller::lookAhead(Clock::time_point now)
     opened(now, severalDevices(look));
 }
 
-std::optional<Poller::Clock::time_point> Poller::serverStep(Clock::time_point now)
+Poller::Clock::time_point Poller::serverFound()
 {
-    if (m_servers.serving())
-        return serverTick();
-    const bool radioRead =
-        m_line.isOpen() && m_hearing.hearing().state == RadioHearing::State::Answering;
-    if (!m_servers.due(now, radioRead) || !m_servers.look(now) || stopping())
-        return std::nullopt;
     // The server holds the radio's port: nothing more goes to a serial device while it serves.
     if (m_line.isOpen())
         m_line.close();
@@ -342,9 +364,27 @@ std::optional<Poller::Clock::time_point> Poller::serverStep(Clock::time_point no
     if (!radio.model.empty())
         m_hearing.radioFound(radio);
     m_due = after;
-    m_listener.portOpened(m_servers.name(), {});
+    m_serverLeft = false;
+    m_toldServersPassed = m_servers.passedOver();
+    m_listener.portOpened(m_servers.name(), PortKind::RigServer, m_servers.passedOver());
     tellHearing(!radio.model.empty());
     return after;
+}
+
+void Poller::serverLookEnded()
+{
+    if (m_serversAlone) {
+        // A server left is told as lost and looked for again, which is what the operator needs
+        // to know while it stays away, whatever each look meets.
+        if (!m_serverLeft)
+            failed(m_servers.failure());
+        return;
+    }
+    // A stand-in found, or gone, beside the open device: the operator's list is told again.
+    if (m_line.isOpen() && m_servers.passedOver() != m_toldServersPassed) {
+        m_toldServersPassed = m_servers.passedOver();
+        m_listener.portOpened(m_line.device(), PortKind::SerialDevice, passedOver());
+    }
 }
 
 Poller::Clock::time_point Poller::serverTick()
@@ -353,16 +393,27 @@ Poller::Clock::time_point Poller::serverTick()
     const Clock::time_point after = m_clocks.now();
     if (stopping())
         return after;
-    if (m_servers.gone()) {
-        // Told, and looked for again in a second; meanwhile the serial search runs again at
-        // once, as the radio's port may be free now.
-        const std::string name = m_servers.name();
-        m_servers.leave(after);
-        m_listener.portLost(name, false);
-        return after;
-    }
+    if (m_servers.gone())
+        return leaveServer(after);
     tellHearing(m_hearing.tickDone(answers, after, m_clocks.wallNow(),
                                    m_servers.set().unansweredCommand(answers)));
+    // A server that answers nothing at all, not even that its radio is silent, may hold the
+    // radio's port for nothing: it is left, and the serial search finds whether it is free.
+    const bool answered = answers.vfo || answers.frequency || answers.refused;
+    if (m_servers.silentTooLong(after, answered))
+        return leaveServer(after);
     m_due = std::max(m_due + m_interval, after);
     return m_due;
+}
+
+Poller::Clock::time_point Poller::leaveServer(Clock::time_point after)
+{
+    // Told, and looked for again in a second; meanwhile the serial search runs again at once,
+    // as the radio's port may be free now.
+    const std::string name = m_servers.name();
+    m_servers.leave(after);
+    m_serverLeft = true;
+    m_listener.portLost(name, PortKind::RigServer, false);
+    m_serialDue = after;
+    return after;
 }

@@ -63,10 +63,11 @@ public:
     static constexpr std::chrono::milliseconds radioAgainAfter{500};
 
     // `servers`: where rig servers may read the radio for the display (ServerSearch); none, and
-    // only serial devices are port 1.
+    // only serial devices are port 1. `serversAlone`: no serial device is ever opened, as when the
+    // operator named the server.
     Poller(SerialLine& line, Search search, PollListener& listener,
            std::chrono::milliseconds interval, PollClocks clocks = {},
-           std::vector<ServerAddress> servers = {});
+           std::vector<ServerAddress> servers = {}, bool serversAlone = false);
     ~Poller() { close(); }
     Poller(const Poller&) = delete;
     Poller& operator=(const Poller&) = delete;
@@ -113,10 +114,15 @@ private:
     // One tick in `set` on `line`, its answers handed over as they come.
     TickAnswers runTick(CommandSet& set, SerialLine& line);
 
-    // A rig server as port 1: a tick through it while it serves, else a look when one is due.
-    // Empty when the serial port's step is to run.
-    std::optional<Clock::time_point> serverStep(Clock::time_point now);
+    // The look for a rig server has found one: it is port 1 from now on.
+    Clock::time_point serverFound();
+    // The look ended without a server: what it passed over is told.
+    void serverLookEnded();
     Clock::time_point serverTick();
+    // The server is port 1 no more: told, and the serial search runs at the next step.
+    Clock::time_point leaveServer(Clock::time_point after);
+    // The serial devices passed over at the last open, and the servers at the last look.
+    std::vector<OpenFailure> passedOver() const;
 
     SerialLine& m_line;
     const Search m_search;
@@ -142,6 +148,12 @@ private:
     Clock::time_point m_due{}; // when the next tick falls due
     // When to look ahead of a device not yet heard; once heard, when to read its names again.
     Clock::time_point m_nextLook{};
-    // The rig servers on this machine, and the one that is port 1 while it serves.
+    // The rig servers, and the one that is port 1 while it serves.
     ServerSearch m_servers;
+    const bool m_serversAlone;
+    // The servers passed over as the operator was last told of them.
+    std::vector<OpenFailure> m_toldServersPassed;
+    Clock::time_point m_serialDue{}; // when the serial port's part of a step falls due
+    bool m_lookPaced = false;        // the step was asked for early, to carry a look on
+    bool m_serverLeft = false;       // a server was port 1 and was left, and none is since
 };

@@ -21,15 +21,16 @@ public:
     // Answers that change what the display shows, or any answers after a refresh. Handed over
     // as each exchange answers: the VFO, then the frequency, then the mode.
     virtual void tickAnswered(const TickAnswers& answers) = 0;
-    // Port 1 is open on `device`; `passedOver` are the devices ahead of it in the search that
-    // could not be port 1, and why.
-    virtual void portOpened(const std::string& device,
+    // Port 1 is open on `device`, of `kind`; `passedOver` are the devices ahead of it in the
+    // search that could not be port 1, and why, and the rig servers passed over as serving no
+    // radio (passedOverAsNotARadio). Told again when the servers passed over change.
+    virtual void portOpened(const std::string& device, PortKind kind,
                             const std::vector<OpenFailure>& passedOver) = 0;
     // Nothing could be opened: the failure of the first device tried, or no port found.
     virtual void portFailed(const OpenFailure& failure) = 0;
     // The open port went away (cable pulled, radio switched off with its USB port) and was
     // closed. `waitingForIt`: it was the radio's, and no other device is opened until it is back.
-    virtual void portLost(const std::string& device, bool waitingForIt) = 0;
+    virtual void portLost(const std::string& device, PortKind kind, bool waitingForIt) = 0;
     // What the operator is told of the radio on the open port changed.
     virtual void radioHeard(const RadioHearing& hearing) = 0;
 };

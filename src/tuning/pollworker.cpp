@@ -8,8 +8,8 @@ void PollWorker::start(PollListener& listener, std::chrono::milliseconds interva
 {
     finish();
     m_stopping = false;
-    m_poller =
-        std::make_unique<Poller>(m_line, m_search, listener, interval, PollClocks{}, m_servers);
+    m_poller = std::make_unique<Poller>(m_line, m_search, listener, interval, PollClocks{},
+                                        m_servers, m_serversAlone);
     m_thread = std::thread([this] { run(); });
 }
 

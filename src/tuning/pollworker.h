@@ -20,9 +20,12 @@
 class PollWorker final : public Polling
 {
 public:
-    // `servers`: where rig servers may read the radio (Poller).
-    PollWorker(SerialLine& line, Poller::Search search, std::vector<ServerAddress> servers = {})
-        : m_line(line), m_search(std::move(search)), m_servers(std::move(servers))
+    // `servers`: where rig servers may read the radio; `serversAlone`: no serial device is ever
+    // opened (Poller).
+    PollWorker(SerialLine& line, Poller::Search search, std::vector<ServerAddress> servers = {},
+               bool serversAlone = false)
+        : m_line(line), m_search(std::move(search)), m_servers(std::move(servers)),
+          m_serversAlone(serversAlone)
     {}
     // Waits for the thread, which closes the line as it ends.
     ~PollWorker() override { finish(); }
@@ -47,6 +50,7 @@ private:
     SerialLine& m_line;
     const Poller::Search m_search;
     const std::vector<ServerAddress> m_servers;
+    const bool m_serversAlone;
     std::unique_ptr<Poller> m_poller; // replaced only while no thread runs
     std::thread m_thread;
     std::mutex m_mutex;

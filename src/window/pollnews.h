@@ -23,21 +23,23 @@ public:
 
 signals:
     void answered(const TickAnswers& answers);
-    void opened(const std::string& device, const std::vector<OpenFailure>& passedOver);
+    void opened(const std::string& device, PortKind kind,
+                const std::vector<OpenFailure>& passedOver);
     void failed(const OpenFailure& failure);
-    void lost(const std::string& device, bool waitingForIt);
+    void lost(const std::string& device, PortKind kind, bool waitingForIt);
     void heard(const RadioHearing& hearing);
 
 private:
     void tickAnswered(const TickAnswers& answers) override { emit answered(answers); }
-    void portOpened(const std::string& device, const std::vector<OpenFailure>& passedOver) override
+    void portOpened(const std::string& device, PortKind kind,
+                    const std::vector<OpenFailure>& passedOver) override
     {
-        emit opened(device, passedOver);
+        emit opened(device, kind, passedOver);
     }
     void portFailed(const OpenFailure& failure) override { emit failed(failure); }
-    void portLost(const std::string& device, bool waitingForIt) override
+    void portLost(const std::string& device, PortKind kind, bool waitingForIt) override
     {
-        emit lost(device, waitingForIt);
+        emit lost(device, kind, waitingForIt);
     }
     void radioHeard(const RadioHearing& hearing) override { emit heard(hearing); }
 };

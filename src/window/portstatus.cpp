@@ -86,6 +86,12 @@ constexpr StateRow stateTable[] = {
     {Unopened, QT_TRANSLATE_NOOP("PortStatus", "cannot open {device}: {error}"), false,
      QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, could not be opened: {error}"), "{failure}",
      Opens::AtStart},
+    {ServerUnreached, QT_TRANSLATE_NOOP("PortStatus", "cannot reach {device}: {error}"), false,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, could not be reached: {error}"),
+     QT_TRANSLATE_NOOP("PortStatus",
+                       "The rig server {path} could not be reached: {error}.\n\nThe display "
+                       "tries it again once a second and reads the radio as soon as it answers."),
+     Opens::AtStart},
     {InUse, QT_TRANSLATE_NOOP("PortStatus", "{device} in use by {program}"), false,
      QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path} {reason}"), "{failure}", Opens::Never},
     {RadioInUse, QT_TRANSLATE_NOOP("PortStatus", "{device} in use by {program}"), false,
@@ -187,9 +193,9 @@ const StateRow& rowFor(PortStatus::Glance glance)
 // The kernel's name of a device, as short as the status line needs: "ttyUSB0" for
 // /dev/serial/by-id/usb-… that leads to /dev/ttyUSB0, "pts/3" for a pseudo-terminal. A device
 // that is not there (lost, or never was) is named by its last part.
-QString shortName(const std::string& device)
+QString shortName(const std::string& device, PortKind kind)
 {
-    if (namesServer(device)) // "rigctld at localhost:4532" is as short as it gets
+    if (kind == PortKind::RigServer) // "rigctld at localhost:4532" is as short as it gets
         return QString::fromStdString(device);
     const QFileInfo file(QString::fromStdString(device));
     const QString node = file.canonicalFilePath();
@@ -201,14 +207,16 @@ QString shortName(const std::string& device)
 
 } // namespace
 
-void PortStatus::opened(const std::string& device, const std::vector<OpenFailure>& passedOver)
+void PortStatus::opened(const std::string& device, PortKind kind,
+                        const std::vector<OpenFailure>& passedOver)
 {
     m_state = State::Open;
     m_openedOnce = true;
-    if (namesServer(device))
+    if (kind == PortKind::RigServer)
         m_serverGone.clear();
     m_device = device;
-    m_deviceShort = shortName(device);
+    m_kind = kind;
+    m_deviceShort = shortName(device, kind);
     m_waitingForIt = false;
     m_passedOver = passedOver;
     m_hearing = RadioHearing{};
@@ -223,14 +231,15 @@ void PortStatus::failed(const OpenFailure& failure)
     m_failure = failure;
 }
 
-void PortStatus::lost(const std::string& device, bool waitingForIt)
+void PortStatus::lost(const std::string& device, PortKind kind, bool waitingForIt)
 {
     if (device != m_device)
-        m_deviceShort = shortName(device);
+        m_deviceShort = shortName(device, kind);
     m_state = State::Lost;
-    if (namesServer(device))
+    if (kind == PortKind::RigServer)
         m_serverGone = device;
     m_device = device;
+    m_kind = kind;
     m_waitingForIt = waitingForIt;
 }
 
@@ -326,19 +335,21 @@ PortStatus::Glance PortStatus::portGlance() const
     case State::Looking:
         return Looking;
     case State::Failed:
+        if (m_failure.kind == PortKind::RigServer)
+            return ServerUnreached;
         if (m_failure.error == EBUSY && m_failure.user)
             return m_waitingForIt ? RadioInUse : InUse;
         if (m_failure.noPortFound())
             return NoPort;
         return noPermission(m_failure) ? NoPermission : Unopened;
     case State::Lost:
-        if (namesServer(m_device))
+        if (m_kind == PortKind::RigServer)
             return ServerGone;
         return m_waitingForIt ? LostRadio : Lost;
     case State::Open:
         break;
     }
-    const bool served = namesServer(m_device);
+    const bool served = m_kind == PortKind::RigServer;
     switch (m_hearing.state) {
     case RadioHearing::State::Waiting:
         return Waiting;
@@ -382,7 +393,7 @@ QString PortStatus::filled(const char* text) const
     // Each field's value is worked out only where the text has the field.
     const std::pair<QLatin1StringView, std::function<QString()>> fields[] = {
         {QLatin1StringView("{device}"),
-         [&] { return unopened ? shortName(m_failure.device) : m_deviceShort; }},
+         [&] { return unopened ? shortName(m_failure.device, m_failure.kind) : m_deviceShort; }},
         {QLatin1StringView("{path}"), [&] { return path; }},
         {QLatin1StringView("{server}"), [this] { return QString::fromStdString(m_serverGone); }},
         {QLatin1StringView("{error}"), [this] { return errorText(m_failure.error); }},

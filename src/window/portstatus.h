@@ -33,6 +33,7 @@ public:
         NoPort,             // no serial port found
         NoPermission,       // the user may not open the device
         Unopened,           // the device could not be opened for another reason
+        ServerUnreached,    // the rig server named for port 1 could not be reached
         InUse,              // another program has the device open
         RadioInUse,         // another program has the radio's device open; it alone is waited for
         Lost,               // the open device went away before the radio answered on it
@@ -52,9 +53,10 @@ public:
         Refusing            // a command of the tick is refused
     };
 
-    void opened(const std::string& device, const std::vector<OpenFailure>& passedOver);
+    void opened(const std::string& device, PortKind kind,
+                const std::vector<OpenFailure>& passedOver);
     void failed(const OpenFailure& failure);
-    void lost(const std::string& device, bool waitingForIt);
+    void lost(const std::string& device, PortKind kind, bool waitingForIt);
     void heard(const RadioHearing& hearing);
 
     // Why port 1 could not be opened, while it is not open.
@@ -91,6 +93,7 @@ private:
 
     State m_state = State::Looking; // until the polling's first try at the port
     std::string m_device;
+    PortKind m_kind = PortKind::SerialDevice; // what m_device names
     QString m_deviceShort;       // the device as the status line names it, kept while it is lost
     bool m_waitingForIt = false; // lost, and the radio's: with Lost, and Failed after it
     bool m_openedOnce = false;   // a port was open in this run: a failure is no longer start-up's

@@ -8,10 +8,14 @@
 #include "quitonsignal.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QPixmap>
 #include <QResource>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -60,8 +64,36 @@ void loadFaceResources()
 int runDisplay(int argc, char* argv[], PortSearch port)
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(DIAL_VERSION));
+    QCommandLineParser options;
+    options.setApplicationDescription(
+        QApplication::translate("main", "Shows a transceiver's frequency, VFO and mode on a band "
+                                        "dial."));
+    options.addHelpOption();
+    options.addVersionOption();
+    const QCommandLineOption server(
+        QStringLiteral("server"),
+        QApplication::translate("main",
+                                "Read the radio through the rig server (rigctld or flrig) at "
+                                "HOST[:PORT], and open no serial device."),
+        QStringLiteral("HOST[:PORT]"));
+    options.addOption(server);
+    options.process(app); // --help and --version end the program here
+    std::vector<ServerAddress> servers = defaultServers();
+    const bool named = options.isSet(server);
+    if (named) {
+        servers = serversAt(options.value(server).toStdString());
+        if (servers.empty()) {
+            std::fprintf(
+                stderr, "%s\n",
+                qPrintable(QApplication::translate("main", "--server: no host, or no port, in "
+                                                           "\"%1\"; give HOST or HOST:PORT")
+                               .arg(options.value(server))));
+            return EXIT_FAILURE; // as for an option the parser does not know
+        }
+    }
     loadFaceResources();
-    DisplayProgram display(std::move(port));
+    DisplayProgram display(std::move(port), std::move(servers), named);
     // In place before Load starts the polling, so an ending signal at any moment ends the program
     // as Exit does, with the port released.
     const QuitOnSignal quitOnSignal(display.window);

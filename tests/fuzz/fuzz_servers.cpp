@@ -6,7 +6,8 @@
 // against a server that says anything: the first byte picks the protocol, then each byte counted
 // out by a length byte is what the server sends after one question, in pieces. Every reading must
 // be a value the server sent in this tick, in the shape the display takes; only the protocol's
-// own questions go out, and every tick ends.
+// own questions go out, and every tick ends. A look, asked without waiting, comes first: it ends,
+// finds a radio only where the server sent a frequency, and keeps no longer a model than a tick.
 
 #include "flrigset.h"
 #include "rigctldset.h"
@@ -133,6 +134,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<ServerSet> set = flrig ? std::unique_ptr<ServerSet>(new FlrigSet)
                                            : std::unique_ptr<ServerSet>(new RigctldSet);
     set->setAnswerBound(64);
+    set->beginLook(line);
+    ServerSet::Look look = ServerSet::Look::Asking;
+    for (int step = 0; step < 256 && look == ServerSet::Look::Asking; ++step)
+        look = set->continueLook(line);
+    const std::string lookedAt = line.takeDelivered();
+    if (look == ServerSet::Look::Radio || look == ServerSet::Look::StandIn) {
+        if (lookedAt.find_first_of("123456789") == std::string::npos)
+            finding("a radio found without a frequency", lookedAt);
+        if (set->lookedModel().size() > FlrigAnswer::longestValue)
+            finding("looked-at model longer than any value kept", set->lookedModel());
+    }
     for (int tick = 0; tick < 64 && !line.drained(); ++tick) {
         const TickAnswers answers = set->tick(line);
         checkTick(answers, line.takeDelivered(), flrig);
@@ -143,8 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& question : line.written()) {
         const bool asked = flrig ? question.starts_with("POST /RPC2 HTTP/1.1\r\n") &&
                                        question.find("<methodName>rig.get_") != std::string::npos
-                                 : question == "+v\n" || question == "+f\n" ||
-                                       question == "+m\n" || question == "+\\dump_caps\n";
+                                 : question == "+v\n" || question == "+f\n" || question == "+m\n" ||
+                                       question == "+\\dump_caps\n";
         if (!asked)
             finding("a question the protocol has no use for", question);
     }

@@ -4,6 +4,7 @@
 
 #include "flrigset.h"
 #include "rigctldset.h"
+#include "rigserver.h"
 #include "serverconnection.h"
 #include "standinserver.h"
 #include "tickwords.h"
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -37,6 +39,9 @@ private slots:
     void unreadAnswerStaysBounded();
     void lateHttpAnswerIsNeverTaken();
     void interruptEndsTheWait();
+    void operatorsAddress_data();
+    void operatorsAddress();
+    void namedHostIsLookedUp();
 };
 
 namespace {
@@ -190,7 +195,8 @@ void TestServerConnection::interruptEndsTheWait()
     });
     ServerConnection connection;
     QVERIFY(!connection.open(server.address(ServerProtocol::Rigctld).text()));
-    RigctldSet set; // waits up to 2 s for each answer
+    RigctldSet set;
+    set.setAnswerBound(200'000); // 2 s: far beyond the interrupt's moment
     QElapsedTimer timer;
     timer.start();
     std::thread stopper([&connection] {
@@ -201,6 +207,69 @@ void TestServerConnection::interruptEndsTheWait()
     stopper.join();
     QCOMPARE(answers, TickAnswers{});
     QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestServerConnection::operatorsAddress_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QStringList>("looked"); // "protocol address", in order
+    const QStringList defaults{"rigctld %1:4532", "rigctld %1:4533", "flrig %1:12345"};
+    QTest::newRow("a name") << "shack-pi"
+                            << QStringList(defaults).replaceInStrings("%1", "shack-pi");
+    QTest::newRow("IPv4") << "192.168.1.20"
+                          << QStringList(defaults).replaceInStrings("%1", "192.168.1.20");
+    QTest::newRow("bare IPv6") << "fe80::1"
+                               << QStringList(defaults).replaceInStrings("%1", "[fe80::1]");
+    QTest::newRow("bracketed IPv6")
+        << "[fd00::2]" << QStringList(defaults).replaceInStrings("%1", "[fd00::2]");
+    QTest::newRow("with a port") << "shack-pi:4533" << QStringList{"rigctld shack-pi:4533"};
+    QTest::newRow("flrig's port") << "10.0.0.5:12345" << QStringList{"flrig 10.0.0.5:12345"};
+    QTest::newRow("IPv6 with a port") << "[::1]:7000" << QStringList{"rigctld [::1]:7000"};
+    for (const char* bad : {"", ":4532", "shack-pi:", "shack-pi:0", "shack-pi:65536", "[::1",
+                            "[::1]4532", "[::1]:", "shack-pi:45x2", "a b", "user@host"})
+        QTest::newRow(qPrintable(QStringLiteral("refused \"%1\"").arg(bad)))
+            << bad << QStringList{};
+}
+
+void TestServerConnection::operatorsAddress()
+{
+    QFETCH(QString, given);
+    QFETCH(QStringList, looked);
+    QStringList found;
+    for (const ServerAddress& address : serversAt(given.toStdString()))
+        found << QString::fromStdString(std::string(protocolName(address.protocol)) + ' ' +
+                                        address.text());
+    QCOMPARE(found, looked);
+}
+
+void TestServerConnection::namedHostIsLookedUp()
+{
+    StandInServer server(StandInServer::Framing::Lines, [](const std::string& question) {
+        return rigctldAnswer(question, 14'074'000);
+    });
+    const std::string address = "localhost:" + std::to_string(server.port());
+    // Without waiting: pending while the name is looked up on its own thread, then open.
+    ServerConnection begun;
+    begun.begin(address);
+    QElapsedTimer timer;
+    timer.start();
+    ServerConnection::Opening state = ServerConnection::Opening::Pending;
+    while (state == ServerConnection::Opening::Pending && timer.elapsed() < 3000) {
+        state = begun.opening();
+        std::this_thread::sleep_for(1ms);
+    }
+    // The system may give localhost's IPv6 address first, where the stand-in does not listen.
+    if (state == ServerConnection::Opening::Failed)
+        QCOMPARE(begun.failure()->error, ECONNREFUSED);
+    else
+        QCOMPARE(state, ServerConnection::Opening::Open);
+    // A name that gives no address fails, and is told so.
+    ServerConnection nowhere;
+    const auto failure = nowhere.open("no-such-host.invalid:4532");
+    QVERIFY(failure);
+    // No address, or no resolver that answers within the bound.
+    QVERIFY2(failure->error == EHOSTUNREACH || failure->error == ETIMEDOUT,
+             std::strerror(failure->error));
 }
 
 QTEST_GUILESS_MAIN(TestServerConnection)

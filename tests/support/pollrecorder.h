@@ -13,9 +13,10 @@
 #include <vector>
 
 // Records everything a poller tells, in order, as words a test can compare: "answers VFO A 14.07
-// CW", "opened /dev/fake", "opened /dev/b passed /dev/a 16", "failed /dev/fake 2", "failed
-// /dev/fake 16 by wsjtx", "lost /dev/fake waiting", "heard answering", "heard not-answering MD;",
-// "heard silent several". Safe to be told from another thread.
+// CW", "opened /dev/fake", "opened rigctld at localhost:4532 server", "opened /dev/b passed /dev/a
+// 16", "failed /dev/fake 2", "failed /dev/fake 16 by wsjtx", "lost /dev/fake waiting", "heard
+// answering", "heard not-answering MD;", "heard silent several". Safe to be told from another
+// thread.
 class PollRecorder final : public PollListener
 {
 public:
@@ -32,9 +33,12 @@ public:
         m_handedOver.push_back(answers);
         m_events << said;
     }
-    void portOpened(const std::string& device, const std::vector<OpenFailure>& passedOver) override
+    void portOpened(const std::string& device, PortKind kind,
+                    const std::vector<OpenFailure>& passedOver) override
     {
         QString said = "opened " + QString::fromStdString(device);
+        if (kind == PortKind::RigServer)
+            said += " server";
         for (const OpenFailure& failure : passedOver)
             said += QStringLiteral(" passed %1 %2")
                         .arg(QString::fromStdString(failure.device))
@@ -50,7 +54,7 @@ public:
             said += " by " + QString::fromStdString(failure.user->program);
         say(said);
     }
-    void portLost(const std::string& device, bool waitingForIt) override
+    void portLost(const std::string& device, PortKind, bool waitingForIt) override
     {
         say("lost " + QString::fromStdString(device) + (waitingForIt ? " waiting" : ""));
     }

@@ -217,7 +217,7 @@ void TestDialWindow::silentRadioGreysAfterTenTicksUntilItAnswers()
     QCOMPARE(readouts(), QColor(Qt::black).name());
     QCOMPARE(status->text(), QStringLiteral("radio answering · fake · 9600 bit/s"));
     // A lost port is no news from the radio either.
-    scripted.polling.listener().portLost("/dev/fake", true);
+    scripted.polling.listener().portLost("/dev/fake", PortKind::SerialDevice, true);
     QCoreApplication::processEvents();
     QCOMPARE(readouts(), grey.name());
     QCOMPARE(status->text(), QStringLiteral("fake lost; waiting for it to come back"));

@@ -51,7 +51,7 @@ RadioHearing amongSeveral(RadioHearing heard)
 News openAnd(const RadioHearing& heard)
 {
     return [heard](PortStatus& status) {
-        status.opened("/dev/ttyUSB0", {});
+        status.opened("/dev/ttyUSB0", PortKind::SerialDevice, {});
         status.heard(heard);
     };
 }
@@ -84,7 +84,7 @@ void TestPortStatus::statusLineForEachState_data()
     using enum PortStatus::Glance;
     const DeviceUser wsjtx{"wsjtx", 4242};
     const std::string server = "rigctld at localhost:4532";
-    const News served = [server](PortStatus& s) { s.opened(server, {}); };
+    const News served = [server](PortStatus& s) { s.opened(server, PortKind::RigServer, {}); };
 
     QTest::newRow("before the first try")
         << News([](PortStatus&) {}) << int(Looking) << "looking for the radio's port" << false
@@ -104,6 +104,15 @@ void TestPortStatus::statusLineForEachState_data()
                                             << false << true
                                             << "Port 1: /dev/ttyS0, could not be opened: "
                                                "Input/output error";
+    QTest::newRow("rig server named for port 1 unreached at start")
+        << News([server](PortStatus& s) {
+               OpenFailure failure{server, ECONNREFUSED};
+               failure.kind = PortKind::RigServer;
+               s.failed(failure);
+           })
+        << int(ServerUnreached) << "cannot reach rigctld at localhost:4532: Connection refused"
+        << false << true
+        << "Port 1: rigctld at localhost:4532, could not be reached: Connection refused";
     QTest::newRow("only a device that is no radio") << News([](PortStatus& s) {
         s.failed(OpenFailure{"/dev/ttyACM0", passedOverAsNotARadio});
     }) << int(Unopened) << "cannot open ttyACM0: not a radio"
@@ -111,8 +120,8 @@ void TestPortStatus::statusLineForEachState_data()
                                                     << "Port 1: /dev/ttyACM0, could not be "
                                                        "opened: not a radio";
     QTest::newRow("a device gone after a port was open") << News([](PortStatus& s) {
-        s.opened("/dev/ttyUSB0", {});
-        s.lost("/dev/ttyUSB0", false);
+        s.opened("/dev/ttyUSB0", PortKind::SerialDevice, {});
+        s.lost("/dev/ttyUSB0", PortKind::SerialDevice, false);
         s.failed(OpenFailure{"/dev/ttyUSB1", EIO});
     }) << int(Unopened) << "cannot open ttyUSB1: Input/output error"
                                                          << false << false
@@ -126,7 +135,7 @@ void TestPortStatus::statusLineForEachState_data()
                                                   "4242)";
     QTest::newRow("the radio's port opened by another program") << News([wsjtx](PortStatus& s) {
         openAnd(hearing(State::Answering))(s);
-        s.lost("/dev/ttyUSB0", true);
+        s.lost("/dev/ttyUSB0", PortKind::SerialDevice, true);
         s.failed(OpenFailure{"/dev/ttyUSB0", EBUSY, wsjtx});
     }) << int(RadioInUse) << "ttyUSB0 in use by wsjtx" << false << false
                                                                 << "Port 1: the radio on "
@@ -134,25 +143,26 @@ void TestPortStatus::statusLineForEachState_data()
                                                                    "wsjtx; it is read again when "
                                                                    "wsjtx closes it";
     QTest::newRow("lost before an answer") << News([](PortStatus& s) {
-        s.opened("/dev/ttyUSB0", {});
-        s.lost("/dev/ttyUSB0", false);
+        s.opened("/dev/ttyUSB0", PortKind::SerialDevice, {});
+        s.lost("/dev/ttyUSB0", PortKind::SerialDevice, false);
     }) << int(Lost) << "ttyUSB0 lost" << false
                                            << false << "Port 1: /dev/ttyUSB0, lost";
     QTest::newRow("the radio's device lost, still gone") << News([](PortStatus& s) {
         openAnd(hearing(State::Answering))(s);
-        s.lost("/dev/ttyUSB0", true);
+        s.lost("/dev/ttyUSB0", PortKind::SerialDevice, true);
         s.failed(OpenFailure{"/dev/ttyUSB0", ENOENT});
     }) << int(LostRadio) << "ttyUSB0 lost; waiting for it to come back"
                                                          << false << false
                                                          << "Port 1: /dev/ttyUSB0, lost; waiting "
                                                             "for it to come back";
-    QTest::newRow("just opened") << News([](PortStatus& s) { s.opened("/dev/ttyUSB0", {}); })
-                                 << int(Waiting) << "waiting for the radio on ttyUSB0" << false
-                                 << false << "Port 1: /dev/ttyUSB0, waiting for the radio";
+    QTest::newRow("just opened") << News([](PortStatus& s) {
+        s.opened("/dev/ttyUSB0", PortKind::SerialDevice, {});
+    }) << int(Waiting) << "waiting for the radio on ttyUSB0"
+                                 << false << false << "Port 1: /dev/ttyUSB0, waiting for the radio";
     QTest::newRow("the radio back, no answer yet") << News([](PortStatus& s) {
         openAnd(hearing(State::Answering))(s);
-        s.lost("/dev/ttyUSB0", true);
-        s.opened("/dev/ttyUSB0", {});
+        s.lost("/dev/ttyUSB0", PortKind::SerialDevice, true);
+        s.opened("/dev/ttyUSB0", PortKind::SerialDevice, {});
     }) << int(Waiting) << "waiting for the radio on ttyUSB0"
                                                    << false << false
                                                    << "Port 1: /dev/ttyUSB0, waiting for the radio";
@@ -225,7 +235,7 @@ void TestPortStatus::statusLineForEachState_data()
     QTest::newRow("the server gone") << News([served, server](PortStatus& s) {
         served(s);
         s.heard(hearing(State::Answering));
-        s.lost(server, false);
+        s.lost(server, PortKind::RigServer, false);
     }) << int(ServerGone) << "rigctld at localhost:4532 went away"
                                      << false << false
                                      << "Port 1: rigctld at localhost:4532, gone; looking for it "
@@ -234,7 +244,7 @@ void TestPortStatus::statusLineForEachState_data()
         << News([served, server](PortStatus& s) {
                served(s);
                s.heard(hearing(State::Answering));
-               s.lost(server, false);
+               s.lost(server, PortKind::RigServer, false);
                openAnd(hearing(State::Searching))(s);
            })
         << int(ServerGone) << "rigctld at localhost:4532 went away" << false << false
@@ -245,7 +255,7 @@ void TestPortStatus::statusLineForEachState_data()
         << News([served, server](PortStatus& s) {
                served(s);
                s.heard(hearing(State::Answering));
-               s.lost(server, false);
+               s.lost(server, PortKind::RigServer, false);
                s.failed(OpenFailure{"/dev/ttyCAT", ENOENT});
            })
         << int(ServerGone) << "rigctld at localhost:4532 went away" << false << false
@@ -254,7 +264,7 @@ void TestPortStatus::statusLineForEachState_data()
         << News([served, server](PortStatus& s) {
                served(s);
                s.heard(hearing(State::Answering));
-               s.lost(server, false);
+               s.lost(server, PortKind::RigServer, false);
                s.failed(OpenFailure{"/dev/ttyUSB0", EACCES});
            })
         << int(NoPermission) << "cannot open ttyUSB0: Permission denied" << false << true
@@ -265,7 +275,7 @@ void TestPortStatus::statusLineForEachState_data()
         << News([served, server](PortStatus& s) {
                served(s);
                s.heard(hearing(State::Answering));
-               s.lost(server, false);
+               s.lost(server, PortKind::RigServer, false);
                openAnd(hearing(State::Silent))(s);
            })
         << int(Silent) << "no answer since 23:16:05" << false << false
@@ -306,11 +316,11 @@ void TestPortStatus::statusLineNamesTheKernelsDevice()
         dir.filePath(QStringLiteral("usb-Silicon_Labs_CP2105_01234567-if00-port0"));
     QVERIFY(QFile::link(QStringLiteral("/dev/null"), byId));
     PortStatus status;
-    status.opened(byId.toStdString(), {});
+    status.opened(byId.toStdString(), PortKind::SerialDevice, {});
     status.heard(hearing(State::Answering, {}, "FT-991A", 38400));
     QCOMPARE(status.statusLine(), QStringLiteral("FT-991A · null · 38400 bit/s"));
     QVERIFY(QFile::remove(byId));
-    status.lost(byId.toStdString(), true);
+    status.lost(byId.toStdString(), PortKind::SerialDevice, true);
     QCOMPARE(status.statusLine(), QStringLiteral("null lost; waiting for it to come back"));
 }
 
@@ -319,7 +329,7 @@ void TestPortStatus::statusLineNamesTheKernelsDevice()
 void TestPortStatus::messageNamesASectionOfTheManualPage()
 {
     PortStatus status;
-    status.opened("/dev/ttyUSB1", {});
+    status.opened("/dev/ttyUSB1", PortKind::SerialDevice, {});
     RadioHearing silent = hearing(State::Silent);
     silent.severalDevices = true;
     status.heard(silent);
@@ -344,8 +354,9 @@ void TestPortStatus::messageNamesASectionOfTheManualPage()
 void TestPortStatus::devicesPassedOverForWhatTheySayAreNamedWithIt()
 {
     PortStatus status;
-    status.opened("/dev/ttyUSB2", {OpenFailure{"/dev/ttyACM0", passedOverAsNotARadio},
-                                   OpenFailure{"/dev/ttyUSB1", passedOverAsKeyingPort}});
+    status.opened("/dev/ttyUSB2", PortKind::SerialDevice,
+                  {OpenFailure{"/dev/ttyACM0", passedOverAsNotARadio},
+                   OpenFailure{"/dev/ttyUSB1", passedOverAsKeyingPort}});
     QVERIFY2(status.summary().endsWith(QStringLiteral(
                  "; passed over /dev/ttyACM0 (not a radio), /dev/ttyUSB1 (the radio's keying "
                  "port)")),

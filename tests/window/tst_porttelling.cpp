@@ -88,12 +88,12 @@ void serverStopped(ScriptedWindow& scripted)
 {
     PollListener& poller = scripted.polling.listener();
     const std::string server = "rigctld at localhost:4532";
-    poller.portOpened(server, {});
+    poller.portOpened(server, PortKind::RigServer, {});
     poller.radioHeard({RadioHearing::State::Answering, {}, {}, false, {}, 0});
     QTRY_COMPARE(scripted.window.findChild<QLineEdit*>("StatusLine")->text(),
                  QStringLiteral("radio answering · rigctld at localhost:4532"));
-    poller.portLost(server, false);
-    poller.portOpened("/dev/fake", {});
+    poller.portLost(server, PortKind::RigServer, false);
+    poller.portOpened("/dev/fake", PortKind::SerialDevice, {});
     poller.radioHeard({RadioHearing::State::Searching, {}, {}, false, {}, 0});
 }
 
@@ -240,7 +240,7 @@ void TestPortTelling::lostPortIsToldUntilItIsBack()
     QCOMPARE(window.portSummary(), QStringLiteral("Port 1: /dev/fake, waiting for the radio"));
 
     // The operator's name for the radio is waited for as a name.
-    scripted.polling.listener().portLost("/dev/ttyCAT", true);
+    scripted.polling.listener().portLost("/dev/ttyCAT", PortKind::SerialDevice, true);
     QTRY_VERIFY2(status->toolTip().contains(QStringLiteral("waits for /dev/ttyCAT alone")),
                  qPrintable(status->toolTip()));
 }
@@ -306,11 +306,11 @@ void TestPortTelling::radioIsToldAtAGlance()
                  qPrintable(box->text()));
     QVERIFY2(box->text().contains(QStringLiteral("/dev/ttyCAT")), qPrintable(box->text()));
     // Devices passed over on the way are named with their reason, the first few of them.
-    poller.portOpened("/dev/ttyUSB1", {OpenFailure{"/dev/ttyUSB0", EBUSY}});
+    poller.portOpened("/dev/ttyUSB1", PortKind::SerialDevice, {OpenFailure{"/dev/ttyUSB0", EBUSY}});
     QCOMPARE(told(), QStringLiteral("Port 1: /dev/ttyUSB1, waiting for the radio; passed over "
                                     "/dev/ttyUSB0 (Device or resource busy)"));
     QTRY_VERIFY(box.isNull() || !box->isVisible());
-    poller.portOpened("/dev/ttyACM0",
+    poller.portOpened("/dev/ttyACM0", PortKind::SerialDevice,
                       {OpenFailure{"/dev/ttyUSB0", EBUSY}, OpenFailure{"/dev/ttyUSB1", EACCES},
                        OpenFailure{"/dev/ttyUSB2", EBUSY}, OpenFailure{"/dev/ttyUSB3", EBUSY},
                        OpenFailure{"/dev/ttyUSB4", ENOTTY}});
