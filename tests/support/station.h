@@ -79,8 +79,9 @@ public:
     }
 
     // Settable: the line takes every speed the search asks for. Fixed: a line that cannot change
-    // its speed, so every device is polled at 9600 and none searched, for tests of which device
-    // is port 1 where the search would only blur what they watch.
+    // its speed, so the search's looks at other speeds send nothing and a device hears only the
+    // tick at 9600: for tests of which device is port 1, where the looks would only blur what
+    // they watch.
     enum class Speed { Settable, Fixed };
 
     explicit Station(SteppedClock& clock, Speed speed = Speed::Settable)
