@@ -70,6 +70,9 @@ private:
     QTemporaryDir m_dir;
     RadioSimProcess m_radio;
     std::unique_ptr<DisplayProgram> m_display;
+    // Started as the display is made, once the simulator is up: a slow start of the simulator's
+    // process is no part of the display's time to find the radio.
+    QElapsedTimer m_sinceDisplayStart;
 };
 
 void TestRadioGenerations::start(const QStringList& radioOptions)
@@ -77,6 +80,7 @@ void TestRadioGenerations::start(const QStringList& radioOptions)
     QVERIFY(m_dir.isValid());
     const QString link = m_dir.filePath("radio");
     QVERIFY(m_radio.start(link, radioOptions));
+    m_sinceDisplayStart.start();
     m_display =
         std::make_unique<DisplayProgram>(PortSearch::pinned(QFile::encodeName(link).toStdString()));
     m_display->window.load();
@@ -195,13 +199,11 @@ void TestRadioGenerations::radioIsFoundAtItsSpeedAndRead()
         m_radio.keepErrors();
         options << "--verbose";
     }
-    QElapsedTimer sinceStart;
-    sinceStart.start();
     start(QStringList{"--stdin", "--radio", radio} + options);
     QVERIFY(m_radio.send(tuning));
     // Found and read with no setting within three seconds of the display starting.
     QTRY_COMPARE_WITH_TIMEOUT(::shown(m_display->window), shown, followLimitMs);
-    const qint64 found = sinceStart.elapsed();
+    const qint64 found = m_sinceDisplayStart.elapsed();
     QTRY_VERIFY2_WITH_TIMEOUT(m_display->window.accessibleDescription().contains(status),
                               qPrintable(m_display->window.accessibleDescription()), 1000);
     // It goes on following the radio at that speed.

@@ -230,7 +230,6 @@ void TestSharedPort::displayStepsAsideAndComesBack()
     display.window.load();
     QTRY_VERIFY_WITH_TIMEOUT(radio.displayCommands() > 10, 3000);
 
-    const Clock::time_point opening = Clock::now();
     OtherProgram program(radio.path().c_str(), "wsjtx", readFrequencyTwiceASecond, -1, nullptr,
                          anotherUser);
     QVERIFY(program.opened());
@@ -238,10 +237,10 @@ void TestSharedPort::displayStepsAsideAndComesBack()
         QSKIP("another user's open files are readable here all the same");
     const std::string said = reads(program);
     qInfo("the other program's reads, right (1) or wrong (0): %s", said.c_str());
-    // The display's last command reached the line within 0.2 s of the open; every read of the
-    // program's is right but perhaps the first, which may meet an answer to a command the display
-    // wrote just before the open.
-    const auto lastCommand = radio.lastDisplayCommand() - opening;
+    // The display's last command reached the line within 0.2 s of the open, timed from the open
+    // itself, not from before the fork; every read of the program's is right but perhaps the
+    // first, which may meet an answer to a command the display wrote just before the open.
+    const auto lastCommand = radio.lastDisplayCommand() - program.openedAt();
     qInfo("the display's last command came %lld ms after the other program opened the port",
           qlonglong(std::chrono::duration_cast<std::chrono::milliseconds>(lastCommand).count()));
     QVERIFY(lastCommand <= 200ms);

@@ -14,6 +14,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 // Another program on the radio's port, in a process of its own as a real one is: it shows under
@@ -34,6 +35,8 @@ public:
     using Body = int (*)(int device, int report);
     using Setup = bool (*)();
     static constexpr uid_t nobody = 65534;
+    // CLOCK_MONOTONIC, as the child reads it.
+    using Clock = std::chrono::steady_clock;
 
     OtherProgram(const char* device, const char* name, Body body = nullptr, int keep = -1,
                  Setup setup = nullptr, bool asNobody = false)
@@ -53,23 +56,31 @@ public:
                                                       ::setresgid(nobody, nobody, nobody) == 0 &&
                                                       ::setresuid(nobody, nobody, nobody) == 0));
             const int fd = prepared ? ::open(device, O_RDWR | O_NOCTTY) : -1;
-            const char opened = fd >= 0 ? '1' : '0';
-            [[maybe_unused]] const auto told = ::write(ready[1], &opened, 1);
+            // The moment of the open on the monotonic clock, which the parent's steady_clock
+            // reads too: the fork and the child's start before it are no part of what the display
+            // is timed against.
+            Opening opening{fd >= 0 ? '1' : '0', {}};
+            ::clock_gettime(CLOCK_MONOTONIC, &opening.at);
+            [[maybe_unused]] const auto told = ::write(ready[1], &opening, sizeof opening);
             if (fd < 0)
                 ::_exit(2);
             ::_exit(body ? body(fd, ready[1]) : (::pause(), 0));
         }
         ::close(ready[1]);
         m_report = ready[0];
-        char opened = '0';
-        m_opened = m_pid > 0 && ::read(m_report, &opened, 1) == 1 && opened == '1';
+        Opening opening{'0', {}};
+        m_opened = m_pid > 0 && ::read(m_report, &opening, sizeof opening) == sizeof opening &&
+                   opening.opened == '1';
+        m_openedAt = Clock::time_point(std::chrono::seconds(opening.at.tv_sec) +
+                                       std::chrono::nanoseconds(opening.at.tv_nsec));
     }
     ~OtherProgram() { end(); }
     OtherProgram(const OtherProgram&) = delete;
     OtherProgram& operator=(const OtherProgram&) = delete;
 
-    // Whether the child has the device open.
+    // Whether the child has the device open, and since when.
     bool opened() const { return m_opened; }
+    Clock::time_point openedAt() const { return m_openedAt; }
     int pid() const { return m_pid; }
     // What the body has reported so far, up to `size` bytes, waiting at most `wait` for the first.
     std::size_t report(char* into, std::size_t size, std::chrono::milliseconds wait)
@@ -103,7 +114,15 @@ public:
     }
 
 private:
+    // What the child tells once it has tried the open; one write, so it arrives whole.
+    struct Opening
+    {
+        char opened;
+        timespec at;
+    };
+
     int m_pid = -1;
     int m_report = -1;
     bool m_opened = false;
+    Clock::time_point m_openedAt{};
 };

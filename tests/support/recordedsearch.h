@@ -7,6 +7,7 @@
 #include "poller.h"
 #include "pollrecorder.h"
 #include "recordingline.h"
+#include "steppedclock.h"
 
 #include <chrono>
 #include <functional>
@@ -19,32 +20,23 @@ struct RecordedSearch
     using Clock = RecordingLine::Clock;
 
     explicit RecordedSearch(RecordingLine::Answer answer)
-        : line(now, std::move(answer)), poller(
-                                            line,
-                                            [] {
-                                                return PortLook{{"/dev/device"}, {}, false, {}};
-                                            },
-                                            recorder, std::chrono::milliseconds(100), clocks())
+        : line(clock, std::move(answer)),
+          poller(
+              line,
+              [] {
+                  return PortLook{{"/dev/device"}, {}, false, {}};
+              },
+              recorder, std::chrono::milliseconds(100), clock.clocks())
     {}
 
     // Steps the poller, each step when it falls due, for `span` or until `done` says so.
     void runFor(Clock::duration span, const std::function<bool()>& done = {})
     {
-        for (const Clock::time_point end = now + span; now < end && !(done && done());)
-            now = std::max(now, poller.step());
+        ::runFor(poller, clock, span, done);
     }
 
-    const Clock::time_point origin = Clock::time_point{} + std::chrono::hours(1000);
-    Clock::time_point now = origin;
+    SteppedClock clock;
     RecordingLine line;
     PollRecorder recorder;
     Poller poller;
-
-private:
-    PollClocks clocks()
-    {
-        PollClocks fake;
-        fake.now = [this] { return now; };
-        return fake;
-    }
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "serialline.h"
+#include "steppedclock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -34,7 +35,7 @@ public:
     using Clock = std::chrono::steady_clock;
     using Answer = std::function<std::string(const LineSettings&, std::string_view)>;
 
-    RecordingLine(Clock::time_point& now, Answer answer) : m_now(now), m_answer(std::move(answer))
+    RecordingLine(SteppedClock& clock, Answer answer) : m_clock(clock), m_answer(std::move(answer))
     {}
 
     std::vector<SentByte> sent;
@@ -59,7 +60,7 @@ public:
     void write(std::string_view text) override
     {
         // Each byte leaves after the one before it, or at once on an idle line.
-        Clock::time_point at = std::max(m_now, sent.empty() ? m_now : sent.back().at);
+        Clock::time_point at = std::max(m_clock.now, sent.empty() ? m_clock.now : sent.back().at);
         for (const char c : text) {
             at += characterTimeAt(m_settings);
             sent.push_back(
@@ -72,18 +73,14 @@ public:
     // An answer is there at once; a wait for one that never comes takes its full length.
     long awaitPoll(long next, long last, int minimumCount) override
     {
-        using namespace std::chrono_literals;
-        if (count() >= minimumCount)
-            return next;
-        m_now += (last - next) * 10us;
-        return last;
+        return m_clock.awaitPoll(next, last, count() >= minimumCount);
     }
     bool isOpen() const override { return m_open; }
     bool isLost() const override { return false; }
     std::string device() const override { return m_device; }
 
 private:
-    Clock::time_point& m_now;
+    SteppedClock& m_clock;
     Answer m_answer;
     std::string m_device;
     std::string m_buffer;

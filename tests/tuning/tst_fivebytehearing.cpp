@@ -204,8 +204,8 @@ Recording record(int radioAt, Clock::duration span)
     search.runFor(span, [&search] { return static_cast<bool>(search.poller.radio()); });
     const RecordingLine& line = search.line;
     const Poller& poller = search.poller;
-    const Clock::time_point origin = search.origin;
-    const Clock::time_point now = search.now;
+    const Clock::time_point origin = SteppedClock::origin;
+    const Clock::time_point now = search.clock.now;
 
     Recording recording;
     const auto seconds = [origin](Clock::time_point at) { return Seconds(at - origin).count(); };

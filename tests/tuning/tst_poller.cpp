@@ -231,8 +231,8 @@ void TestPoller::portOneFollowsTheRadio_data()
 void TestPoller::portOneFollowsTheRadio()
 {
     QFETCH(QStringList, steps);
-    Station station;
     SteppedClock clock;
+    Station station{clock, Station::Speed::Fixed};
     PollRecorder recorder;
     Poller poller(
         station, [&station] { return station.look(); }, recorder, 100ms, clock.clocks());
@@ -253,9 +253,9 @@ void TestPoller::portOneFollowsTheRadio()
         if (what == "plug") {
             const QString kind = words.at(2);
             station.plug(name,
-                         kind == "radio"      ? Station::Kind::Radio
-                         : kind == "refusing" ? Station::Kind::Refusing
-                                              : Station::Kind::Silent,
+                         kind == "radio"      ? std::optional(Station::answering())
+                         : kind == "refusing" ? std::optional(Station::refusing())
+                                              : std::nullopt,
                          words.contains("ahead"));
             udevNames(name, words);
         } else if (what == "named") {
@@ -279,7 +279,7 @@ void TestPoller::portOneFollowsTheRadio()
             runFor(poller, clock, std::chrono::milliseconds(words.at(1).toInt()));
         } else if (what == "mark") {
             for (const Station::Device& device : station.devices())
-                marked[device.instance] = device.commands;
+                marked[device.instance] = int(device.heard.size());
             eventsAtMark = int(recorder.events().size());
         } else if (what == "open") {
             QVERIFY2(station.isOpen() && station.device() == name, qPrintable(step));
@@ -289,7 +289,7 @@ void TestPoller::portOneFollowsTheRadio()
             QVERIFY2(!station.isOpen(), qPrintable(step));
         } else if (what == "quiet" || what == "polled") {
             const Station::Device* device = station.find(name);
-            const int since = device ? device->commands - marked[device->instance] : 0;
+            const int since = device ? int(device->heard.size()) - marked[device->instance] : 0;
             QVERIFY2(what == "quiet" ? since == 0 : since > 0,
                      qPrintable(step + QStringLiteral(": %1 commands").arg(since)));
         } else if (what == "told") {
@@ -304,9 +304,9 @@ void TestPoller::portOneFollowsTheRadio()
 
 void TestPoller::answersAreShownAnewAfterAReopen()
 {
-    Station station;
-    station.plug("radio", Station::Kind::Radio, false);
     SteppedClock clock;
+    Station station{clock, Station::Speed::Fixed};
+    station.plug("radio", Station::answering(), false);
     PollRecorder recorder;
     Poller poller(
         station, [&station] { return station.look(); }, recorder, 100ms, clock.clocks());
@@ -314,7 +314,7 @@ void TestPoller::answersAreShownAnewAfterAReopen()
     station.unplug("radio");
     runFor(poller, clock, 1000ms);
     recorder.clear();
-    station.plug("radio", Station::Kind::Radio, false);
+    station.plug("radio", Station::answering(), false);
     runFor(poller, clock, 1500ms);
     // The display may have been changed meanwhile, or be another radio's: the same answers go
     // over again, each step once.

@@ -7,14 +7,15 @@
 #include "fivebyteset.h"
 #include "poller.h"
 #include "pollrecorder.h"
+#include "station.h"
 
 #include <QTest>
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -23,197 +24,34 @@ namespace {
 
 using Clock = Poller::Clock;
 
-// A radio as the line meets it: the set it answers in, at one speed, and its ways with RTS.
-struct Radio
-{
-    CatSet set = CatSet::Kenwood;
-    int speed = 9600;
-    std::string id = "023";
-    bool needsRts = false;   // an RS-232 radio that sends only while RTS is raised
-    bool refusesVfo = false; // answers "?;" to "FR;" (a (tr)uSDX) or to "VS;" (an FT-991A)
-    bool busy = false;       // answers "?;" to everything, as a Yaesu after a band change
-    bool ignoresVfo = false; // leaves "FR;" or "VS;" unanswered
-};
-
-// The devices of a station on one fake line: each silent or a radio, with the commands it got,
-// the settings each was sent at, and the fake clock moved on through every reply wait.
-class Station final : public SerialLine
-{
-public:
-    struct Device
-    {
-        std::optional<Radio> radio;
-        std::vector<std::string> heard;         // "38400 2 ID;", "rts 9600 1 FR;"
-        std::vector<Clock::time_point> heardAt; // when each of them was written
-        bool present = true;
-    };
-
-    explicit Station(Clock::time_point& now) : m_now(now) {}
-
-    std::map<std::string, Device> devices;
-    std::vector<std::string> order; // the search order
-
-    PortLook look() const
-    {
-        PortLook look;
-        for (const std::string& name : order) {
-            if (devices.at(name).present)
-                look.devices.push_back(name);
-        }
-        return look;
-    }
-    Device& at(const std::string& name) { return devices.at(name); }
-
-    std::optional<OpenFailure> open(const std::string& name) override
-    {
-        close();
-        m_device = name;
-        if (!devices.contains(name) || !devices.at(name).present)
-            return OpenFailure{name, ENOENT};
-        m_open = true;
-        m_settings = {};
-        m_rts = false; // lowered at once after opening
-        return std::nullopt;
-    }
-    void close() override { m_open = false; }
-    bool configure(const LineSettings& settings) override
-    {
-        m_settings = settings;
-        if (!settings.raiseRts)
-            m_rts = false;
-        m_buffer.clear();
-        return true;
-    }
-    LineSettings settings() const override { return m_settings; }
-    void raiseRts() override { m_rts = true; }
-    // A radio with hardware handshake drives CTS; nothing else here does.
-    std::optional<bool> clearToSend() override
-    {
-        const auto& radio = devices.at(m_device).radio;
-        return radio && radio->needsRts;
-    }
-    void discardInput() override { m_buffer.clear(); }
-    void write(std::string_view command) override
-    {
-        if (!m_open || isLost())
-            return;
-        Device& device = devices.at(m_device);
-        device.heard.push_back((m_rts ? "rts " : "") + std::to_string(m_settings.bitsPerSecond) +
-                               ' ' + std::to_string(m_settings.stopBits) + ' ' +
-                               std::string(command));
-        device.heardAt.push_back(m_now);
-        if (device.radio && device.radio->speed == m_settings.bitsPerSecond &&
-            (m_rts || !device.radio->needsRts))
-            m_buffer = reply(*device.radio, command);
-    }
-    int count() override { return isLost() ? 0 : int(m_buffer.size()); }
-    std::string read() override { return std::exchange(m_buffer, {}); }
-    // A silent wait takes its full length of fake time; an answer is there at once.
-    long awaitPoll(long next, long last, int minimumCount) override
-    {
-        if (count() >= minimumCount)
-            return next;
-        m_now += (last - next) * 10us;
-        return last;
-    }
-    bool isOpen() const override { return m_open; }
-    bool isLost() const override { return m_open && !devices.at(m_device).present; }
-    std::string device() const override { return m_device; }
-
-private:
-    // An IC-7300 at its default address, in USB-D at 14.074 MHz: the reads' answers, from Icom's
-    // CI-V reference. Anything that is no frame to it (the ";" after the ID read) goes unheard.
-    static std::string civReply(std::string_view command)
-    {
-        const std::string to7300("\xFE\xFE\x94\xE0", 4);
-        const std::string broadcast("\xFE\xFE\x00\xE0", 4);
-        const std::string_view body = command.substr(std::min<std::size_t>(4, command.size()));
-        if (command.rfind(to7300, 0) != 0 && command.rfind(broadcast, 0) != 0)
-            return {};
-        const std::map<std::string_view, std::string> answers{
-            {std::string_view("\x19\x00\xFD", 3), std::string("\x19\x00\x94\xFD", 4)},
-            {std::string_view("\x03\xFD", 2), std::string("\x03\x00\x40\x07\x14\x00\xFD", 7)},
-            {std::string_view("\x04\xFD", 2), std::string("\x04\x01\x01\xFD", 4)},
-            {std::string_view("\x1A\x06\xFD", 3), std::string("\x1A\x06\x01\x01\xFD", 5)},
-        };
-        const auto known = answers.find(body);
-        const std::string from7300("\xFE\xFE\xE0\x94", 4);
-        return from7300 + (known == answers.end() ? std::string("\xFA\xFD", 2) : known->second);
-    }
-
-    static std::string reply(const Radio& radio, std::string_view command)
-    {
-        if (radio.set == CatSet::Civ)
-            return civReply(command);
-        // 14.074 MHz in tens of hertz, USB; anything but the read is no command it answers.
-        if (radio.set == CatSet::FiveByte)
-            return command == fiveByteRead ? std::string("\x01\x40\x74\x00\x01", 5) : "";
-        if (radio.busy)
-            return "?;";
-        if (command == "ID;")
-            return "ID" + radio.id + ";";
-        const bool yaesu = radio.set == CatSet::Yaesu;
-        const std::map<std::string_view, std::string> replies =
-            yaesu ? std::map<std::string_view, std::string>{{"VS;", "VS0;"},
-                                                            {"FA;", "FA014074000;"},
-                                                            {"MD0;", "MD0C;"}}
-                  : std::map<std::string_view, std::string>{
-                        {"FR;", "FR0;"}, {"FA;", "FA00014074000;"}, {"MD;", "MD2;"}};
-        if (radio.refusesVfo && (command == "FR;" || command == "VS;"))
-            return "?;";
-        if (radio.ignoresVfo && (command == "FR;" || command == "VS;"))
-            return "";
-        const auto known = replies.find(command);
-        return known == replies.end() ? "?;" : known->second;
-    }
-
-    Clock::time_point& m_now;
-    std::string m_device;
-    std::string m_buffer;
-    LineSettings m_settings;
-    bool m_open = false;
-    bool m_rts = false;
-};
-
 // A station, a poller on it and the fake clock, run step by step as each falls due.
 struct Fixture
 {
-    Clock::time_point now = Clock::time_point{} + 1000h;
-    Station station{now};
+    SteppedClock clock;
+    Station station{clock};
     PollRecorder recorder;
-    Poller poller{station, [this] { return station.look(); }, recorder, 100ms, clocks()};
+    Poller poller{station, [this] { return station.look(); }, recorder, 100ms, clock.clocks()};
 
-    PollClocks clocks()
-    {
-        PollClocks fake;
-        fake.now = [this] { return now; };
-        fake.wallNow = [] { return std::chrono::system_clock::time_point{} + 2000h; };
-        return fake;
-    }
+    // Plugged in behind the devices already there.
     void plug(const std::string& name, std::optional<Radio> radio)
     {
-        station.devices[name] = Station::Device{radio, {}, {}, true};
-        if (std::find(station.order.begin(), station.order.end(), name) == station.order.end())
-            station.order.push_back(name);
+        station.plug(name, std::move(radio), false);
     }
-    void runFor(std::chrono::milliseconds span)
-    {
-        const Clock::time_point end = now + span;
-        while (now < end)
-            now = std::max(now, std::min(poller.step(), end));
-    }
+    void runFor(std::chrono::milliseconds span) { ::runFor(poller, clock, span); }
     // Runs until the display shows a frequency; how long that took, or nothing within `limit`.
     std::optional<std::chrono::milliseconds> runUntilShown(std::chrono::milliseconds limit)
     {
-        const Clock::time_point start = now;
-        while (now < start + limit) {
-            now = std::max(now, poller.step());
-            for (const TickAnswers& answers : recorder.handedOver()) {
-                if (answers.mode)
-                    return std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
-            }
-        }
-        return std::nullopt;
+        const Clock::time_point start = clock.now;
+        ::runFor(poller, clock, limit, [this] { return shown(); });
+        if (!shown())
+            return std::nullopt;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(clock.now - start);
+    }
+    bool shown() const
+    {
+        return std::ranges::any_of(recorder.handedOver(), [](const TickAnswers& answers) {
+            return answers.mode.has_value();
+        });
     }
 };
 
@@ -349,10 +187,10 @@ void TestRadioSearch::foundSpeedIsTriedFirstWhenTheRadioComesBack()
     Fixture fixture;
     fixture.plug("radio", Radio{CatSet::Yaesu, 38400, "0670", false, true, false});
     QVERIFY(fixture.runUntilShown(3s));
-    fixture.station.at("radio").present = false;
+    const Radio radio = *fixture.station.at("radio").radio;
+    fixture.station.unplug("radio");
     fixture.runFor(2s);
-    fixture.station.at("radio").present = true;
-    fixture.station.at("radio").heard.clear();
+    fixture.plug("radio", radio);
     fixture.recorder.clear();
     const auto back = fixture.runUntilShown(2s);
     QVERIFY(back.has_value());
