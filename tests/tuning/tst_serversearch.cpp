@@ -10,6 +10,7 @@
 #include "portsearch.h"
 #include "scriptedline.h"
 #include "standinserver.h"
+#include "steppedclock.h"
 
 #include <QTest>
 
@@ -35,22 +36,6 @@ namespace {
 
 using Clock = Poller::Clock;
 
-struct SteppedClock
-{
-    Clock::time_point now = Clock::time_point{} + 1000h;
-
-    PollClocks clocks()
-    {
-        PollClocks fake;
-        fake.now = [this] { return now; };
-        fake.wallNow = [this] {
-            return std::chrono::system_clock::time_point{} + 2000h +
-                   (now - (Clock::time_point{} + 1000h));
-        };
-        return fake;
-    }
-};
-
 // A poller on a scripted serial line whose one device the search finds, and the servers given.
 struct ServedPoller
 {
@@ -66,12 +51,7 @@ struct ServedPoller
               recorder, 100ms, realClocks ? PollClocks{} : clock.clocks(), std::move(servers),
               alone)
     {}
-    void runFor(std::chrono::milliseconds span)
-    {
-        const Clock::time_point end = clock.now + span;
-        while (clock.now < end)
-            clock.now = std::max(clock.now, std::min(poller.step(), end));
-    }
+    void runFor(std::chrono::milliseconds span) { ::runFor(poller, clock, span); }
     // On the real clocks, as the worker runs it: until `done` or `span` has passed.
     void runUntil(const std::function<bool()>& done, std::chrono::milliseconds span)
     {
