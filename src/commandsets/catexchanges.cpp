@@ -136,20 +136,12 @@ std::optional<std::string> AsciiExchange(SerialLine& line, std::string_view comm
 
     std::string received; // what has been read and may still hold or begin the answer
     RefusalWatch refusal;
-    long counter = 0;
+    ReplyWait wait(line);
     for (;;) {
         // The answer needs at least this many more characters than the part of it already read.
-        const int wanted =
-            std::max(1, static_cast<int>(shape.shortest) - static_cast<int>(received.size()));
-        // Poll `waitBound` + 1 is the last one taken; a count that first reaches `wanted` on
-        // poll `waitBound` or later is a time-out all the same.
-        int count = 0;
-        do {
-            counter = line.awaitPoll(counter + 1, waitBound + 1, wanted);
-            count = line.count();
-        } while (count < wanted && counter <= waitBound);
-
-        if (counter >= waitBound) {
+        const int count = wait.until(
+            std::max(1, static_cast<int>(shape.shortest) - static_cast<int>(received.size())));
+        if (wait.timedOut()) {
             // What waits now may hold the "?;" of a radio that does not know the command; the
             // next exchange would discard it anyway. An empty line is not read.
             if (count > 0)

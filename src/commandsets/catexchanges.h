@@ -66,6 +66,34 @@ ReplyShape replyShapeOf(std::string_view command, std::size_t length);
 // answers nothing asked now), then the command written.
 void startExchange(SerialLine& line, std::string_view command);
 
+// The counted wait of every exchange of the serial sets, after startExchange: the receive count
+// polled through the line's pacing (SerialLine::awaitPoll) until enough has arrived or the wait
+// reaches waitBound. Poll waitBound + 1 is the last one taken; a count that first reaches what
+// is wanted on poll waitBound or later is a time-out all the same.
+class ReplyWait
+{
+public:
+    explicit ReplyWait(SerialLine& line) : m_line(line) {}
+
+    // Waits until at least `wanted` characters wait to be read, or the bound. Returns how many
+    // wait.
+    int until(int wanted)
+    {
+        int count = 0;
+        do {
+            m_counter = m_line.awaitPoll(m_counter + 1, waitBound + 1, wanted);
+            count = m_line.count();
+        } while (count < wanted && m_counter <= waitBound);
+        return count;
+    }
+    // The wait reached its bound: whatever arrives now came too late to be the answer.
+    bool timedOut() const { return m_counter >= waitBound; }
+
+private:
+    SerialLine& m_line;
+    long m_counter = 0;
+};
+
 // One exchange as CatExchange below, for an answer of any length the shape allows. The other
 // ASCII sets and the search for the radio's speed ask through this.
 std::optional<std::string> AsciiExchange(SerialLine& line, std::string_view command,

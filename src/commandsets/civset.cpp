@@ -90,18 +90,12 @@ CivReply civExchange(SerialLine& line, std::uint8_t radio, const CivCommand& com
     const CivFrame echo = civSentFrame(radio, command);
     CivFrameReader reader;
     CivReply reply;
-    long counter = 0;
+    ReplyWait wait(line);
     for (;;) {
         // The shortest frame needs this many more bytes than the part of one already read.
-        const int wanted =
-            std::max(1, static_cast<int>(civShortestFrame) - static_cast<int>(reader.pending()));
-        int count = 0;
-        do {
-            counter = line.awaitPoll(counter + 1, waitBound + 1, wanted);
-            count = line.count();
-        } while (count < wanted && counter <= waitBound);
-
-        const bool timedOut = counter >= waitBound;
+        const int count = wait.until(
+            std::max(1, static_cast<int>(civShortestFrame) - static_cast<int>(reader.pending())));
+        const bool timedOut = wait.timedOut();
         if (timedOut && count == 0)
             return reply;
         for (const CivFrame& frame : reader.read(line.read())) {

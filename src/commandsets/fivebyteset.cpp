@@ -49,19 +49,14 @@ std::optional<std::string> fiveByteExchange(SerialLine& line)
 {
     startExchange(line, fiveByteRead);
 
-    constexpr int wanted = static_cast<int>(fiveByteAnswerLength);
-    long counter = 0;
-    int count = 0;
-    do {
-        counter = line.awaitPoll(counter + 1, waitBound + 1, wanted);
-        count = line.count();
-    } while (count < wanted && counter <= waitBound);
+    ReplyWait wait(line);
+    const int count = wait.until(static_cast<int>(fiveByteAnswerLength));
     if (count == 0)
         return std::nullopt;
     // Read in any case: the next read discards it anyway, and a late part would otherwise come
     // before the next answer. More than five bytes are no answer of this radio's.
     std::string received = line.read();
-    if (counter >= waitBound || received.size() != fiveByteAnswerLength)
+    if (wait.timedOut() || received.size() != fiveByteAnswerLength)
         return std::nullopt;
     return received;
 }
