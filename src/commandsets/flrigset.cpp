@@ -23,11 +23,6 @@ constexpr std::size_t frequencyDigits = 11;
 const ReceiveVfo vfoA{"VFO A", frequencyMethod};
 const ReceiveVfo vfoB{"VFO B", frequencyMethod};
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool startsWithNoCase(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() &&
@@ -35,16 +30,6 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix)
                const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
                return lower(a) == lower(b);
            });
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                             text.back() == '\n'))
-        text.remove_suffix(1);
-    return text;
 }
 
 // Walks an XML-RPC response with expat, keeping the text of the first parameter's value.

@@ -49,20 +49,6 @@ constexpr std::array<VfoName, 9> vfoNames{{
 // What a radio whose server has no VFO read is shown on: the VFO "f" reads.
 constexpr std::string_view currentVfoText = "VFO";
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 // "RPRT 0", "RPRT -5": the number; empty for any other line.
 std::optional<int> reportOf(std::string_view line)
 {

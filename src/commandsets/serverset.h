@@ -60,6 +60,22 @@ private:
     long m_bound = serverAnswerBound;
 };
 
+// The servers' answers are text: these read it the same way for every protocol.
+inline bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+// Without the blanks and line ends around it.
+inline std::string_view trimmed(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 std::unique_ptr<ServerSet> makeServerSet(ServerProtocol protocol);
 
 // Writes `question` and hands what arrives to `take` until it says the answer is whole, the
