@@ -140,7 +140,7 @@ TickAnswers CivSet::tick(SerialLine& line, const TickListener& answered)
             return static_cast<double>(*hertz) / hertzPerMegahertz;
         },
         [&](bool* refused) { return readMode(line, refused); });
-    if (then == OptionalVfoRead::Then::Probe) {
+    if (then == OptionalVfoRead::Then::Trial) {
         if (!m_bandRead.afterFrequency(then, answers.frequency.has_value()))
             return TickAnswers{};
         m_readsBand = false;

@@ -21,7 +21,7 @@ OptionalVfoRead::Then OptionalVfoRead::afterVfo(bool answered, bool refused)
     }
     if (m_answered)
         return Then::End;
-    return refused ? Then::Assume : Then::Probe;
+    return refused ? Then::Assume : Then::Trial;
 }
 
 bool OptionalVfoRead::afterFrequency(Then then, bool frequencyAnswered)
@@ -30,7 +30,7 @@ bool OptionalVfoRead::afterFrequency(Then then, bool frequencyAnswered)
         m_givenUp = m_givenUp || frequencyAnswered;
         return true;
     }
-    if (then != Then::Probe)
+    if (then != Then::Trial)
         return true;
     // Only a tick whose frequency answered shows the radio lacks the read, not that it is silent.
     if (!frequencyAnswered)

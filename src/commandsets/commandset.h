@@ -95,7 +95,7 @@ public:
         Read,   // answered: the tick goes on with it
         End,    // the tick ends here
         Assume, // refused: the tick goes on as VFO A, and shows what it reads
-        Probe,  // unanswered: the tick reads the frequency only to learn whether the radio
+        Trial,  // unanswered: the tick reads the frequency only to learn whether the radio
                 // answers it, and shows nothing unless this gives the VFO read up
     };
 
@@ -109,7 +109,7 @@ public:
     // before it is read: the tick's listener hears the frequency exactly when the tick shows it.
     bool showsFrequency(Then then) const
     {
-        return then != Then::Probe || m_givenUp || m_silences.nextGivesUp();
+        return then != Then::Trial || m_givenUp || m_silences.nextGivesUp();
     }
 
     // The whole tick of a set with this read: the VFO asked until it is given up, `assumed` shown

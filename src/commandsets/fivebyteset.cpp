@@ -92,7 +92,7 @@ std::string_view FiveByteSet::unansweredCommand(const TickAnswers& answers) cons
 
 std::chrono::milliseconds FiveByteSet::quietBeforeNextTick() const
 {
-    return m_lastAnswered ? std::chrono::milliseconds{} : lookQuiet;
+    return m_lastAnswered ? std::chrono::milliseconds{} : probeQuiet;
 }
 
 ProbeResult probeFiveByte(SerialLine& line)

@@ -81,8 +81,8 @@ std::optional<std::string> fiveByteExchange(SerialLine& line);
 // line), which the next read's first bytes would complete: on a read of its padding, but out of
 // step, so that no read of frequency and mode would ever be answered again. So after one, the
 // next read waits until the line has been quiet long enough for the radio to drop it
-// (quietBeforeNextTick, lookQuiet as before every look). An answered read ended on its opcode: the
-// radio holds nothing after it.
+// (quietBeforeNextTick, probeQuiet as before every probe). An answered read ended on its opcode:
+// the radio holds nothing after it.
 class FiveByteSet final : public CommandSet
 {
 public:

@@ -24,8 +24,8 @@ constexpr std::size_t kenwoodDigits = 11;
 constexpr std::size_t yaesuDigits = 9;
 constexpr std::size_t olderYaesuDigits = 8;
 constexpr std::size_t framingLength = 3; // the two letters and ";"
-// How many CI-V looks of a round go ahead of the less likely ASCII ones: 19200 and 115200.
-constexpr std::ptrdiff_t likeliestCivLooks = 2;
+// How many CI-V probes of a round go ahead of the less likely ASCII ones: 19200 and 115200.
+constexpr std::ptrdiff_t likeliestCivProbes = 2;
 
 void addAsciiSteps(std::vector<ProbeStep>& steps, std::optional<int> answeredAt, bool raiseRts)
 {
@@ -64,18 +64,18 @@ std::vector<ProbeStep> probeRound(std::optional<int> answeredAt)
     std::vector<ProbeStep> civ;
     for (const int speed : civProbeSpeeds)
         civ.push_back({settingsFor(CatSet::Civ, speed, false), ProbeKind::Civ});
-    // The likeliest CI-V looks go ahead of the less likely ASCII ones, since every look waits for
+    // The likeliest CI-V probes go ahead of the less likely ASCII ones, since every probe waits for
     // a quiet line and each radio is to be found within a few seconds; but only behind the ASCII
-    // look at their own speeds: a CI-V look carries 0x00, which must not be the first thing a
+    // probe at their own speeds: a CI-V probe carries 0x00, which must not be the first thing a
     // radio holding part of a block at that speed hears.
-    const auto civRest = civ.begin() + likeliestCivLooks;
+    const auto civRest = civ.begin() + likeliestCivProbes;
     auto asciiRest = ascii.begin();
-    for (auto look = ascii.begin(); look != ascii.end(); ++look) {
-        const auto sameSpeed = [&look](const ProbeStep& step) {
-            return step.line.bitsPerSecond == look->line.bitsPerSecond;
+    for (auto probe = ascii.begin(); probe != ascii.end(); ++probe) {
+        const auto sameSpeed = [&probe](const ProbeStep& step) {
+            return step.line.bitsPerSecond == probe->line.bitsPerSecond;
         };
         if (std::any_of(civ.begin(), civRest, sameSpeed))
-            asciiRest = look + 1;
+            asciiRest = probe + 1;
     }
     steps.insert(steps.end(), ascii.begin(), asciiRest);
     steps.insert(steps.end(), civ.begin(), civRest);

@@ -155,7 +155,7 @@ int PortClaim::checkUnopened(const std::string& device, std::optional<DeviceUser
     return 0;
 }
 
-int PortClaim::lookBeforeOpen(const std::string& device, std::optional<DeviceUser>& user)
+int PortClaim::checkBeforeOpen(const std::string& device, std::optional<DeviceUser>& user)
 {
     // Watched first: whatever opens the device after the look is counted.
     m_lookedAt = device;

@@ -69,7 +69,7 @@ public:
     int checkUnopened(const std::string& device, std::optional<DeviceUser>* user = nullptr) const;
     // Starts counting the opens of `device` before the display looks whether it is free and
     // opens it; then checkUnopened(). The display's open is to follow at once (opened()).
-    int lookBeforeOpen(const std::string& device, std::optional<DeviceUser>& user);
+    int checkBeforeOpen(const std::string& device, std::optional<DeviceUser>& user);
     // Runs between the look and the open that follows it, where a loaded machine may let another
     // program in first: a test's way to be that program.
     void setAfterLook(std::function<void()> afterLook) { m_afterLook = std::move(afterLook); }

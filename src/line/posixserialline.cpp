@@ -54,7 +54,7 @@ std::optional<OpenFailure> PosixSerialLine::open(const std::string& device)
     const auto failure = [this](int error) { return OpenFailure{m_device, error}; };
     // Not even opened: opening raises the modem lines under the program that has it.
     std::optional<DeviceUser> user;
-    if (const int free = m_claim.lookBeforeOpen(m_device, user); free == EBUSY)
+    if (const int free = m_claim.checkBeforeOpen(m_device, user); free == EBUSY)
         return OpenFailure{m_device, EBUSY, std::move(user)};
     else if (free != 0)
         return failure(free);
@@ -182,7 +182,7 @@ void PosixSerialLine::close()
     m_justCounted = false;
 }
 
-int PosixSerialLine::probe(const std::string& device) const
+int PosixSerialLine::checkOpenable(const std::string& device) const
 {
     // Asked without opening: every open raises the device's modem lines, which keys an interface
     // that keys from them, resets a keyer on a microcontroller board, and disturbs the program

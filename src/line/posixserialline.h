@@ -62,7 +62,7 @@ public:
     // Opens the device given at construction.
     [[nodiscard]] std::optional<OpenFailure> open() { return open(m_defaultDevice); }
     void close() override;
-    int probe(const std::string& device) const override;
+    int checkOpenable(const std::string& device) const override;
     bool configure(const LineSettings& settings) override;
     LineSettings settings() const override { return m_lineSettings; }
     void raiseRts() override;

@@ -92,7 +92,7 @@ public:
     // lines), changing anything or closing what is open: 0, or the errno opening it would fail
     // with, as far as that can be seen without opening. A line that cannot tell
     // answers 0, and the device is then tried for real.
-    virtual int probe(const std::string& device) const
+    virtual int checkOpenable(const std::string& device) const
     {
         (void)device;
         return 0;

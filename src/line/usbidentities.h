@@ -52,7 +52,7 @@ struct RadioName
     // lines: its serial number ends with this letter as a word of its own (0: never), or the
     // port is on this USB interface (empty: never).
     char secondPortLetter = 0;
-    std::string_view secondPortInterface;
+    std::string_view secondPortInterface{};
 };
 
 // The tables, first match first.

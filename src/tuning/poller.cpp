@@ -218,7 +218,7 @@ Poller::Clock::time_point Poller::tick()
         m_nextLook = after + lookAgainAfter;
         m_radio.refresh(m_search);
     }
-    return m_speedSearch.searching() ? m_speedSearch.nextLookAt(after) : m_due;
+    return m_speedSearch.searching() ? m_speedSearch.nextProbeAt(after) : m_due;
 }
 
 TickAnswers Poller::runTick(CommandSet& set, SerialLine& line)
@@ -238,7 +238,7 @@ TickAnswers Poller::runTick(CommandSet& set, SerialLine& line)
 
 Poller::Clock::time_point Poller::searchStep(Clock::time_point now)
 {
-    const std::optional<FoundRadio> found = m_speedSearch.look(m_line, now);
+    const std::optional<FoundRadio> found = m_speedSearch.probeNext(m_line, now);
     const Clock::time_point after = m_clocks.now();
     if (stopping())
         return after;
@@ -256,7 +256,7 @@ Poller::Clock::time_point Poller::searchStep(Clock::time_point now)
     m_due = m_radio ? after : m_speedSearch.nextTickAt(after);
     if (!m_radio && after >= m_nextLook)
         lookAhead(after);
-    return m_speedSearch.searching() ? m_speedSearch.nextLookAt(after) : m_due;
+    return m_speedSearch.searching() ? m_speedSearch.nextProbeAt(after) : m_due;
 }
 
 void Poller::adopt(const FoundRadio& radio)
@@ -319,7 +319,7 @@ bool Poller::worthLookingAhead(const PortLook& look) const
             [&device](const OpenFailure& failure) { return failure.device == device; });
         if (passed == m_passedOver.end())
             return true;
-        if (mayHaveChanged(passed->error) && m_line.probe(device) == 0)
+        if (mayHaveChanged(passed->error) && m_line.checkOpenable(device) == 0)
             return true;
     }
     // The open device is no longer offered: the operator has named the radio's meanwhile.

@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include "heardradio.h"
+#include "radiodevice.h"
 #include "polling.h"
 #include "polltick.h"
 #include "portsearch.h"
@@ -43,7 +43,7 @@ struct PollClocks
 // Until a device has answered, the search is run again once a second, and a device found ahead
 // of the silent one (the radio switched on) takes its place. A device that has answered is the
 // radio for the rest of the run: when it is lost, no other device is opened, and the poller
-// waits for a device with the radio's identity (HeardRadio), under whatever name it comes back.
+// waits for a device with the radio's identity (RadioDevice), under whatever name it comes back.
 // Commands go to no device but port 1.
 //
 // Every device is first polled with the tick of Kenwood's set at 9600 8N1. One that does not
@@ -98,7 +98,7 @@ private:
     void opened(Clock::time_point now, bool several);
     void failed(const OpenFailure& failure);
     Clock::time_point tick();
-    // One look of the search for the radio's speed and set.
+    // One probe of the search for the radio's speed and set.
     Clock::time_point searchStep(Clock::time_point now);
     // The open device was found to be `radio`: it is polled in its set from now on.
     void adopt(const FoundRadio& radio);
@@ -132,7 +132,7 @@ private:
 
     std::atomic<bool> m_stopping = false;
     std::atomic<bool> m_refresh = false;
-    HeardRadio m_radio;
+    RadioDevice m_radio;
     std::unique_ptr<CommandSet> m_set; // what the open device is polled in
     // What the radio was found to be by its answers, where it was found so, for the run.
     std::optional<FoundRadio> m_found;

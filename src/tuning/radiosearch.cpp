@@ -46,9 +46,9 @@ void RadioSearch::begin()
     m_raisedRtsAdded = false;
 }
 
-std::optional<FoundRadio> RadioSearch::look(SerialLine& line, Clock::time_point now)
+std::optional<FoundRadio> RadioSearch::probeNext(SerialLine& line, Clock::time_point now)
 {
-    if (!searching() || now < nextLookAt(now))
+    if (!searching() || now < nextProbeAt(now))
         return std::nullopt;
     const ProbeStep step = m_steps[m_next++];
     const ProbeResult result = probe(line, step);
@@ -79,7 +79,7 @@ std::optional<FoundRadio> RadioSearch::look(SerialLine& line, Clock::time_point 
     return std::nullopt;
 }
 
-RadioSearch::Clock::time_point RadioSearch::nextLookAt(Clock::time_point after)
+RadioSearch::Clock::time_point RadioSearch::nextProbeAt(Clock::time_point after)
 {
     if (m_wroteUntilTheEnd) {
         m_lastWrite = after;
@@ -87,10 +87,10 @@ RadioSearch::Clock::time_point RadioSearch::nextLookAt(Clock::time_point after)
     }
     if (!searching())
         return after;
-    return std::max(after, m_lastWrite + lookQuiet);
+    return std::max(after, m_lastWrite + probeQuiet);
 }
 
 RadioSearch::Clock::time_point RadioSearch::nextTickAt(Clock::time_point due) const
 {
-    return m_heard ? due : std::max(due, m_lastWrite + lookQuiet);
+    return m_heard ? due : std::max(due, m_lastWrite + probeQuiet);
 }

@@ -12,16 +12,16 @@
 #include <optional>
 #include <vector>
 
-// Looks for the speed and the command set of the radio on the open device when it does not
-// answer the first tick at 9600 8N1, one look per step, so a stop or a device ahead is noticed
-// between looks. A round goes over the speeds once: Yaesu's five-byte reads, then the common
+// Finds the speed and the command set of the radio on the open device when it does not
+// answer the first tick at 9600 8N1, one probe per step, so a stop or a device ahead is noticed
+// between probes. A round goes over the speeds once: Yaesu's five-byte reads, then the common
 // ASCII speeds with RTS low (where something answered first), Icom's CI-V reads, and only when
 // nothing answered at all and the device shows CTS as a radio with hardware handshake does
 // (rtsevidence.h), the ASCII speeds again with RTS raised. Between rounds the device is polled at
 // 9600 as at first sight, so a radio switched on there later is heard as soon as ever; a new round
-// starts a few seconds after the last. Every look and every tick between rounds goes out after a
-// quiet line (lookQuiet, see radioprobe.h), and each look is one or two reads with the usual reply
-// wait, so a silent device is sent fewer commands a second than the tick sends it.
+// starts a few seconds after the last. Every probe and every tick between rounds goes out after a
+// quiet line (probeQuiet, see radioprobe.h), and each probe is one or two reads with the usual
+// reply wait, so a silent device is sent fewer commands a second than the tick sends it.
 class RadioSearch
 {
 public:
@@ -38,14 +38,14 @@ public:
     bool due(const TickAnswers& answers, Clock::time_point began, Clock::time_point now);
     void begin();
     bool searching() const { return m_next < m_steps.size(); }
-    // One look. The radio, when that look found it; the round is over then. Every look needs
-    // the line quiet first (lookQuiet): none is sent before nextLookAt() says.
-    std::optional<FoundRadio> look(SerialLine& line, Clock::time_point now);
-    // While searching, after a look or the tick that began the round: when the next look may go
+    // One probe. The radio, when that probe found it; the round is over then. Every probe needs
+    // the line quiet first (probeQuiet): none is sent before nextProbeAt() says.
+    std::optional<FoundRadio> probeNext(SerialLine& line, Clock::time_point now);
+    // While searching, after a probe or the tick that began the round: when the next probe may go
     // out, `after` or later.
-    Clock::time_point nextLookAt(Clock::time_point after);
+    Clock::time_point nextProbeAt(Clock::time_point after);
     // While the device has not been heard: when the tick due at `due` may go out, after the line
-    // has been quiet for lookQuiet as before every look, so that a radio at another speed has
+    // has been quiet for probeQuiet as before every probe, so that a radio at another speed has
     // dropped whatever it made of the last write.
     Clock::time_point nextTickAt(Clock::time_point due) const;
     // The round that just ended heard nothing at any speed.
@@ -67,8 +67,8 @@ private:
     int m_roundsEnded = 0;           // since the device opened
     std::optional<int> m_answeredAt; // the speed at which something last answered
     Clock::time_point m_nextRound{};
-    // When the display last wrote to the line, as far as the search knows: the start of a look
+    // When the display last wrote to the line, as far as the search knows: the start of a probe
     // or tick that heard nothing (it wrote only then), or the end of one that heard something.
     Clock::time_point m_lastWrite{};
-    bool m_wroteUntilTheEnd = false; // the last look heard something and may have written late
+    bool m_wroteUntilTheEnd = false; // the last probe heard something and may have written late
 };

@@ -135,7 +135,7 @@ void TestFiveByteSet::tickReadsFrequencyAndMode_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("unreadable");
     QTest::addColumn<int>("quietMs"); // before the next tick
-    const int quietMs = static_cast<int>(lookQuiet.count());
+    const int quietMs = static_cast<int>(probeQuiet.count());
 
     QTest::newRow("14.074 MHz USB") << at14074 << "VFO 14.074000 USB/not cw"
                                     << "" << 0;

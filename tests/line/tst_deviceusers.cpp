@@ -126,7 +126,7 @@ void TestDeviceUsers::portInUseIsNotOpened()
     QVERIFY(other.opened());
 
     PosixSerialLine line(pty.path);
-    QCOMPARE(line.probe(pty.path), EBUSY);
+    QCOMPARE(line.checkOpenable(pty.path), EBUSY);
     const auto failure = line.open();
     QVERIFY(failure);
     QCOMPARE(failure->error, EBUSY);

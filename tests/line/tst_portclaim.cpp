@@ -140,7 +140,7 @@ void TestPortClaim::portIsHeldExclusively()
     {
         const OpenWatch watch(pty.path);
         QVERIFY(watch.watching());
-        QCOMPARE(second.probe(pty.path), EBUSY); // and asking first says so, without opening it
+        QCOMPARE(second.checkOpenable(pty.path), EBUSY); // and asking first says so, without opening it
         QCOMPARE(watch.opens(), 0);
     }
     const auto busy = second.open();
@@ -172,7 +172,7 @@ void TestPortClaim::portIsHeldExclusively()
     QCOMPARE(::tcgetattr(pty.slave, &before), 0);
     {
         const OpenWatch watch(pty.path);
-        QCOMPARE(second.probe(pty.path), 0);
+        QCOMPARE(second.checkOpenable(pty.path), 0);
         QCOMPARE(watch.opens(), 0);
     }
     termios after{};
@@ -225,7 +225,7 @@ void TestPortClaim::portHeldElsewhereIsLeftAsItWas()
     PosixSerialLine line(pty.path, locks.path().toStdString());
     // Asked without opening, the flag cannot be seen: another program that set it has the device
     // open, which is seen; the test's own descriptor stands for it here and is not.
-    QCOMPARE(line.probe(pty.path), holder == "flag" ? 0 : error);
+    QCOMPARE(line.checkOpenable(pty.path), holder == "flag" ? 0 : error);
     const auto failure = line.open();
     QCOMPARE(failure ? failure->error : 0, error);
     if (!failure) {
@@ -307,14 +307,14 @@ void TestPortClaim::anotherUsersProgramKeepsThePort()
     // files show nobody, and not even opened.
     const OpenWatch opens(pty.path);
     for (int again = 0; again < 3; ++again) {
-        QCOMPARE(line.probe(pty.path), EBUSY);
+        QCOMPARE(line.checkOpenable(pty.path), EBUSY);
         const auto failure = line.open();
         QVERIFY(failure);
         QCOMPARE(failure->error, EBUSY);
     }
     QCOMPARE(opens.opens(), 0);
     other.end();
-    QCOMPARE(line.probe(pty.path), 0);
+    QCOMPARE(line.checkOpenable(pty.path), 0);
     QVERIFY(!line.open());
     line.write("FA;");
     QCOMPARE(pty.receive(), std::string("FA;"));

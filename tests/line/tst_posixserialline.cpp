@@ -460,7 +460,7 @@ void TestPosixSerialLine::openFailure()
     QCOMPARE(failure->error, error);
     QVERIFY(!line.isOpen());
     QVERIFY(!ReadReceiveVfo(line)); // a line that never opened times out, without a crash
-    QCOMPARE(line.probe(device.toStdString()), error); // asking first tells the same
+    QCOMPARE(line.checkOpenable(device.toStdString()), error); // asking first tells the same
 }
 
 void TestPosixSerialLine::reopenAndCloseLeakNothing()

@@ -149,7 +149,7 @@ public:
     }
     void close() override { m_open = 0; }
     // Asked without opening: how an open would fail now, permission and all.
-    int probe(const std::string& name) const override
+    int checkOpenable(const std::string& name) const override
     {
         const auto device = std::find_if(m_devices.begin(), m_devices.end(), named(name));
         if (device == m_devices.end())

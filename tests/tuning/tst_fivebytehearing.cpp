@@ -183,7 +183,7 @@ std::vector<Receiver> uartVariants()
 }
 
 // What the display sends a device over `span` of the real poller's steps, as line levels; when
-// its first look went out, after the first tick; when the display found the radio there, if it
+// its first probe went out, after the first tick; when the display found the radio there, if it
 // did.
 struct Recording
 {
@@ -211,7 +211,7 @@ Recording record(int radioAt, Clock::duration span)
     const auto seconds = [origin](Clock::time_point at) { return Seconds(at - origin).count(); };
     if (poller.radio())
         recording.foundAt = seconds(line.sent.back().at);
-    // The first tick is the only write at 9600 8N1 before the search's looks at 8N2.
+    // The first tick is the only write at 9600 8N1 before the search's probes at 8N2.
     const auto firstLook = std::ranges::find(line.sent, 2, &SentByte::stopBits);
     if (firstLook != line.sent.end())
         recording.firstLookAt = seconds(firstLook->at);
@@ -346,9 +346,9 @@ void TestFiveByteHearing::radioIsFoundBeforeItHearsAChange_data()
 // opening, before it hears a block that changes it, at whatever speed it listens and in every one
 // of its UART's ways. Dropping incomplete blocks it hears none at all but what the first tick at
 // 9600 makes at 38400 (LOCK ON or OFF, see above), which the search cannot change: its reads
-// come fastest first, so no slower look reaches a radio before the read at its own speed, and
+// come fastest first, so no slower probe reaches a radio before the read at its own speed, and
 // every write waits for a quiet line. Keeping incomplete blocks, it may complete one held from
-// before with the first tick or a look at another speed, but none that keys, switches or
+// before with the first tick or a probe at another speed, but none that keys, switches or
 // rewrites it.
 void TestFiveByteHearing::radioIsFoundBeforeItHearsAChange()
 {

@@ -306,7 +306,7 @@ void TestRadioSearch::fiveByteReadWaitsForQuietAfterNoAnswer()
     QVERIFY(gaps().size() >= 4);
     // The reply wait, then the quiet before every look.
     for (const Clock::duration gap : gaps())
-        QVERIFY2(gap >= 200ms + lookQuiet, qPrintable(QString::number(gap / 1ms)));
+        QVERIFY2(gap >= 200ms + probeQuiet, qPrintable(QString::number(gap / 1ms)));
 }
 
 void TestRadioSearch::radioIgnoringItsVfoReadIsShown_data()

@@ -2,11 +2,11 @@
 //
 // SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "heardradio.h"
+#include "radiodevice.h"
 
 #include <utility>
 
-void HeardRadio::opened(DeviceIdentity identity)
+void RadioDevice::opened(DeviceIdentity identity)
 {
     m_open = std::move(identity);
     // The radio back: under its new name and node, with what is known of it now.
@@ -17,13 +17,13 @@ void HeardRadio::opened(DeviceIdentity identity)
     }
 }
 
-void HeardRadio::answered()
+void RadioDevice::answered()
 {
     if (!m_radio)
         m_radio = m_open;
 }
 
-void HeardRadio::refresh(const std::function<PortLook()>& search)
+void RadioDevice::refresh(const std::function<PortLook()>& search)
 {
     // Names tell nothing more of a device known by its own name or by its USB facts, and udev
     // makes a device's by-id and by-path names together.
@@ -39,7 +39,7 @@ void HeardRadio::refresh(const std::function<PortLook()>& search)
     }
 }
 
-std::optional<std::size_t> HeardRadio::findIn(const PortLook& look) const
+std::optional<std::size_t> RadioDevice::findIn(const PortLook& look) const
 {
     if (!m_radio)
         return std::nullopt;

@@ -15,7 +15,7 @@
 // than by one name. Unplugged or switched off, it comes back under whatever name the system gives
 // it then, while its old name may go to the next device plugged in (a GPS, a keyer): only a
 // device with the radio's identity is the radio, and none other is port 1 for the rest of the run.
-class HeardRadio
+class RadioDevice
 {
 public:
     // A device was opened as port 1; `identity` as the search offered it.
