@@ -185,6 +185,13 @@ struct FoundRadio
     bool operator==(const FoundRadio&) const = default;
 };
 
+// flrig answers from its own cache, whether or not its radio still answers it, and tells nothing
+// of that: what it gives is the radio's last word, not a confirmation.
+constexpr bool answersFromCache(CatSet set)
+{
+    return set == CatSet::Flrig;
+}
+
 // The set's name for the operator where the model is unknown: "Kenwood CAT radio".
 std::string_view catSetName(CatSet set);
 

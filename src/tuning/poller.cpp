@@ -363,11 +363,12 @@ Poller::Clock::time_point Poller::serverFound()
     const FoundRadio radio = m_servers.radio();
     if (!radio.model.empty())
         m_hearing.radioFound(radio);
+    m_hearing.fromCache(answersFromCache(radio.set));
     m_due = after;
     m_serverLeft = false;
     m_toldServersPassed = m_servers.passedOver();
     m_listener.portOpened(m_servers.name(), PortKind::RigServer, m_servers.passedOver());
-    tellHearing(!radio.model.empty());
+    tellHearing(!radio.model.empty() || m_hearing.hearing().fromCache);
     return after;
 }
 

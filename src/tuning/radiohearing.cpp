@@ -114,6 +114,14 @@ bool HearingWatch::tickDone(const TickAnswers& answers, Clock::time_point now,
     return true;
 }
 
+bool HearingWatch::fromCache(bool cached)
+{
+    if (m_hearing.fromCache == cached)
+        return false;
+    m_hearing.fromCache = cached;
+    return true;
+}
+
 bool HearingWatch::severalDevices(bool several)
 {
     if (m_hearing.severalDevices == several)

@@ -41,6 +41,9 @@ struct RadioHearing
     // answered the first tick at 9600, which was asked nothing else.
     std::string radio;
     int bitsPerSecond = 0;
+    // Read through a server that answers from its own cache (answersFromCache): it may go on
+    // answering while its radio is off.
+    bool fromCache = false;
 
     bool operator==(const RadioHearing&) const = default;
 };
@@ -80,6 +83,8 @@ public:
     bool radioFound(const FoundRadio& radio);
     // Whether other serial devices are present beside the open one. True when the hearing changed.
     bool severalDevices(bool several);
+    // Whether port 1 answers from a cache of its own. True when the hearing changed.
+    bool fromCache(bool cached);
     const RadioHearing& hearing() const { return m_hearing; }
 
 private:

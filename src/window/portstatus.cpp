@@ -144,10 +144,10 @@ constexpr StateRow stateTable[] = {
      QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, the radio does not answer {command}"),
      nullptr, Opens::Never},
     {Served, QT_TRANSLATE_NOOP("PortStatus", "radio answering · {device}"), true,
-     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, radio answering{unreadable}"), nullptr,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, radio answering{unreadable}{cache}"), nullptr,
      Opens::Never},
     {ServedAs, QT_TRANSLATE_NOOP("PortStatus", "{radio} · {device}"), true,
-     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, {radio}, radio answering"), nullptr,
+     QT_TRANSLATE_NOOP("PortStatus", "Port 1: {path}, {radio}, radio answering{cache}"), nullptr,
      Opens::Never},
     {ServerAlone, QT_TRANSLATE_NOOP("PortStatus", "{device} answers, its radio does not"), false,
      QT_TRANSLATE_NOOP("PortStatus",
@@ -420,6 +420,12 @@ QString PortStatus::filled(const char* text) const
              return m_hearing.command.empty()
                         ? QString()
                         : tr("; %1 cannot be read").arg(latin1(m_hearing.command));
+         }},
+        {QLatin1StringView("{cache}"),
+         [this] {
+             return m_hearing.fromCache ? tr("; the values are the server's own cache, which it "
+                                             "keeps while its radio is off")
+                                        : QString();
          }},
         {QLatin1StringView("{refuser}"),
          [this] { return m_hearing.severalDevices ? tr("device") : tr("radio"); }},

@@ -219,7 +219,10 @@ void TestRealFlrig::readsTheRadioThroughFlrig()
         PortSearch::pinned(QFile::encodeName(m_dir.filePath("no-radio")).toStdString()));
     m_display->window.load();
     m_display->window.show();
-    const QString answering = "Port 1: " + server + ", " + transceiver + ", radio answering";
+    // flrig answers from its own cache, and the status says so.
+    const QString answering = "Port 1: " + server + ", " + transceiver +
+                              ", radio answering; the values are the server's own cache, which "
+                              "it keeps while its radio is off";
     QTRY_COMPARE_WITH_TIMEOUT(m_display->window.portSummary(), answering,
                               allowanceMs(settleLimitMs));
     QTRY_COMPARE_WITH_TIMEOUT(shown(m_display->window), "VFO A | 14.07400 | USB",

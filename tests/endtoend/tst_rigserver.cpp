@@ -203,8 +203,13 @@ void TestRigServer::readsThroughFlrig()
                  {{ServerProtocol::Rigctld, "127.0.0.1", freeLoopbackPort()},
                   flrig.address(ServerProtocol::Flrig)});
     const QString server = QStringLiteral("flrig at localhost:%1").arg(flrig.port());
+    // flrig answers from its own cache, and the status says so.
+    const QString flrigCache =
+        QStringLiteral("; the values are the server's own cache, which it keeps while its radio "
+                       "is off");
     QTRY_COMPARE_WITH_TIMEOUT(m_display->window.portSummary(),
-                              "Port 1: " + server + ", TS-590SG, radio answering", settleLimitMs);
+                              "Port 1: " + server + ", TS-590SG, radio answering" + flrigCache,
+                              settleLimitMs);
     QTRY_COMPARE_WITH_TIMEOUT(shown(m_display->window), "VFO B | 10.13600 | USB-D", settleLimitMs);
     QVERIFY2(sinceStart.elapsed() < 2000, qPrintable(QString::number(sinceStart.elapsed())));
     for (const std::string& request : flrig.questions())

@@ -216,6 +216,16 @@ void TestPortStatus::statusLineForEachState_data()
                                              << true << false
                                              << "Port 1: rigctld at localhost:4532, FT-991A, "
                                                 "radio answering";
+    QTest::newRow("served from the server's own cache")
+        << News([](PortStatus& s) {
+               s.opened("flrig at localhost:12345", PortKind::RigServer, {});
+               RadioHearing heard = hearing(State::Answering, {}, "TS-2000");
+               heard.fromCache = true;
+               s.heard(heard);
+           })
+        << int(ServedAs) << "TS-2000 · flrig at localhost:12345" << true << false
+        << "Port 1: flrig at localhost:12345, TS-2000, radio answering; the values are the "
+           "server's own cache, which it keeps while its radio is off";
     QTest::newRow("the server without its radio") << News([served](PortStatus& s) {
         served(s);
         s.heard(hearing(State::Refusing, "f", "FT-991A"));
