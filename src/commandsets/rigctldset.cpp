@@ -211,12 +211,8 @@ void RigctldSet::beginLook(SerialLine& line)
 
 ServerSet::Look RigctldSet::continueLook(SerialLine& line)
 {
-    if (!m_looked)
-        return Look::NoFrequency;
-    if (line.count() > 0)
-        m_looked->take(line.read());
-    if (!m_looked->whole())
-        return line.isOpen() && !line.isLost() ? Look::Asking : Look::NoFrequency;
+    if (const std::optional<Look> pending = awaitLookAnswer(line, m_looked))
+        return *pending;
     const auto value = m_looked->value();
     if (!m_lookedFrequency) {
         if (!value || !rigctldFrequency(*value)) {

@@ -54,6 +54,20 @@ public:
 
 protected:
     long answerBound() const { return m_bound; }
+    // What every protocol's look does first: whatever has arrived taken into the answer it
+    // awaits. How the look stands while that answer is not whole yet (none awaited, the
+    // connection gone, or still asking); empty once it is whole, for the protocol to read.
+    template <typename Answer>
+    static std::optional<Look> awaitLookAnswer(SerialLine& line, std::optional<Answer>& awaited)
+    {
+        if (!awaited)
+            return Look::NoFrequency;
+        if (line.count() > 0)
+            awaited->take(line.read());
+        if (!awaited->whole())
+            return line.isOpen() && !line.isLost() ? Look::Asking : Look::NoFrequency;
+        return std::nullopt;
+    }
     std::string m_lookedModel;
 
 private:
