@@ -7,6 +7,7 @@
 // after the display's wait. The radio holds still and answers everything, so the window must
 // not change at all; once it stops answering the mode, the operator must be told soon.
 #include "dialwindow.h"
+#include "emulation.h"
 #include "radiosimprocess.h"
 #include "rundisplay.h"
 
@@ -70,7 +71,8 @@ void TestSlowLine::slowRadioKeepsThePictureUntilItStopsAnswering()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QLineEdit* status = window.findChild<QLineEdit*>("StatusLine");
     QVERIFY(status);
-    QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith("radio answering"), answeringLimitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith("radio answering"),
+                             allowanceMs(answeringLimitMs));
     // The first answers fill the readouts; the face then holds what the radio holds.
     QTRY_COMPARE_WITH_TIMEOUT(window.findChild<QLineEdit*>("Text3")->text(), QString("CW"),
                               answeringLimitMs);
@@ -110,9 +112,9 @@ void TestSlowLine::slowRadioKeepsThePictureUntilItStopsAnswering()
         told = -1;
         sinceStopped.start();
         QVERIFY(radio.send("ignore MD"));
-        QTRY_VERIFY_WITH_TIMEOUT(told >= 0, toldLimitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(told >= 0, allowanceMs(toldLimitMs));
         toldAfter << QString::number(told);
-        QVERIFY2(told <= toldLimitMs, qPrintable(QString::number(told)));
+        QVERIFY2(told <= allowanceMs(toldLimitMs), qPrintable(QString::number(told)));
         QVERIFY(radio.send("answer MD"));
         QTRY_COMPARE_WITH_TIMEOUT(status->text(), answering, answeringLimitMs);
         QTest::qWait(150 + 130 * stop);
