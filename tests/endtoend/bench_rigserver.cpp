@@ -12,6 +12,7 @@
 // through rigctld, the simulator is retuned at random moments of the tick and the time until
 // the frequency readout shows the change is taken.
 #include "benchfigure.h"
+#include "childprocess.h"
 #include "processsample.h"
 #include "radiosimprocess.h"
 #include "rundisplay.h"
@@ -154,14 +155,6 @@ std::unique_ptr<DisplayProgram> displayThrough(const QString& link, int port)
                             QStringLiteral("Port 1: rigctld at localhost:%1").arg(port));
 }
 
-void stopRigctld(QProcess& server)
-{
-    server.terminate();
-    if (!server.waitForFinished(3000))
-        server.kill();
-    server.waitForFinished(3000);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -202,7 +195,7 @@ int main(int argc, char* argv[])
         // rigctld answers from its cache while that is young (about half a second by default).
         latency(radio, display->window, "through rigctld", "rigctld");
     }
-    stopRigctld(server);
+    stopChild(server);
 
     // The same with rigctld's cache off: every answer is asked of the radio.
     radio.send("freq 14.070000");
@@ -215,6 +208,6 @@ int main(int argc, char* argv[])
             return 1;
         latency(radio, display->window, "through rigctld with its cache off", "rigctld_uncached");
     }
-    stopRigctld(server);
+    stopChild(server);
     return 0;
 }

@@ -8,6 +8,7 @@
 // port on the machine while other tests start the display, so this one runs in a network of its
 // own (networknamespace.h), made before anything starts; flrig, a window program, draws on a
 // virtual X server of the test's own.
+#include "childprocess.h"
 #include "emulation.h"
 #include "networknamespace.h"
 #include "radiosimprocess.h"
@@ -70,16 +71,6 @@ QByteArray flrigVersion()
 void endsWithTheTest(QProcess& process)
 {
     process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-}
-
-void stop(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000))
-        process.kill();
-    process.waitForFinished(3000);
 }
 
 // flrig's preferences as flrig writes them (FLTK's format): flrig.prefs names the transceiver,
@@ -149,9 +140,9 @@ void TestRealFlrig::cleanup()
 {
     // The display lets go of flrig before flrig goes, and flrig of the radio before the radio.
     m_display.reset();
-    stop(m_flrig);
+    stopChild(m_flrig);
     m_radio.stop();
-    stop(m_xServer);
+    stopChild(m_xServer);
 }
 
 void TestRealFlrig::startXServer()

@@ -7,6 +7,7 @@
 // brought up with an address of a "shack computer" beside 127.0.0.1, and nftables drops the
 // server's packets as a network does. Nothing here listens on a port of the machine's own
 // network. Skipped where the test may not make a namespace (it needs CAP_SYS_ADMIN, root in CI).
+#include "childprocess.h"
 #include "facepainter.h"
 #include "radiosimprocess.h"
 #include "rundisplay.h"
@@ -105,12 +106,7 @@ void TestRemoteServer::init()
 void TestRemoteServer::cleanup()
 {
     m_display.reset();
-    if (m_rigctld.state() != QProcess::NotRunning) {
-        m_rigctld.terminate();
-        if (!m_rigctld.waitForFinished(3000))
-            m_rigctld.kill();
-        m_rigctld.waitForFinished(3000);
-    }
+    stopChild(m_rigctld);
     m_radio.stop();
     run("nft", {"flush", "ruleset"});
 }

@@ -6,6 +6,7 @@
 // rigctld serving the radio simulator over a pseudo-terminal, and flrig's XML-RPC played by the
 // test. Every server listens on an ephemeral loopback port handed to the display, never on a
 // server's default port: other tests start the display meanwhile.
+#include "childprocess.h"
 #include "radiosimprocess.h"
 #include "rundisplay.h"
 #include "standinserver.h"
@@ -77,12 +78,7 @@ void TestRigServer::initTestCase()
 void TestRigServer::cleanup()
 {
     m_display.reset();
-    if (m_rigctld.state() != QProcess::NotRunning) {
-        m_rigctld.terminate();
-        if (!m_rigctld.waitForFinished(3000))
-            m_rigctld.kill();
-        m_rigctld.waitForFinished(3000);
-    }
+    stopChild(m_rigctld);
     m_radio.stop();
 }
 
