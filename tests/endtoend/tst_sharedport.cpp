@@ -164,15 +164,7 @@ int readFrequencyTwiceASecond(int device, int report)
 // The other program's report: one character a read.
 std::string reads(OtherProgram& program)
 {
-    std::string said;
-    char bytes[64];
-    while (said.size() < readsTwiceASecond) {
-        const std::size_t got = program.report(bytes, sizeof bytes, 2s);
-        if (got == 0)
-            break;
-        said.append(bytes, got);
-    }
-    return said;
+    return program.reportOf(readsTwiceASecond);
 }
 
 } // namespace

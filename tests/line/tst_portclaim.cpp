@@ -113,20 +113,6 @@ bool waitForCountOnTerminal(int terminal, int wanted)
     return false;
 }
 
-// What the other program has reported, up to `size` characters.
-std::string reported(OtherProgram& program, std::size_t size)
-{
-    std::string said;
-    char bytes[64];
-    while (said.size() < size) {
-        const std::size_t got = program.report(bytes, sizeof bytes, 2s);
-        if (got == 0)
-            break;
-        said.append(bytes, got);
-    }
-    return said;
-}
-
 } // namespace
 
 void TestPortClaim::portIsHeldExclusively()
@@ -140,7 +126,8 @@ void TestPortClaim::portIsHeldExclusively()
     {
         const OpenWatch watch(pty.path);
         QVERIFY(watch.watching());
-        QCOMPARE(second.checkOpenable(pty.path), EBUSY); // and asking first says so, without opening it
+        QCOMPARE(second.checkOpenable(pty.path),
+                 EBUSY); // and asking first says so, without opening it
         QCOMPARE(watch.opens(), 0);
     }
     const auto busy = second.open();
@@ -330,7 +317,7 @@ void TestPortClaim::nothingMoreIsDoneOnceAnotherOpens()
     QVERIFY(!line.open());
     OtherProgram other(pty.path.c_str(), "rigctld", readWhatWaits);
     QVERIFY(other.opened());
-    QCOMPARE(reported(other, 1), std::string("+"));
+    QCOMPARE(other.reportOf(1), std::string("+"));
     termios theirs{};
     QCOMPARE(::tcgetattr(pty.slave, &theirs), 0);
     pty.send("ID019;");
@@ -344,7 +331,7 @@ void TestPortClaim::nothingMoreIsDoneOnceAnotherOpens()
     QVERIFY(!ReadFrequency(line, "FA;"));
     line.close();
 
-    QCOMPARE(reported(other, 6), std::string("ID019;"));
+    QCOMPARE(other.reportOf(6), std::string("ID019;"));
     QCOMPARE(pty.receive(20ms), std::string());
     termios after{};
     QCOMPARE(::tcgetattr(pty.slave, &after), 0);

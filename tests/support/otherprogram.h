@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <string>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -90,6 +91,20 @@ public:
             return 0;
         const ssize_t got = ::read(m_report, into, size);
         return got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+    // What the body reports until it has said `size` bytes, each piece waited for at most 2 s;
+    // less where it falls silent.
+    std::string reportOf(std::size_t size)
+    {
+        std::string said;
+        char bytes[64];
+        while (said.size() < size) {
+            const std::size_t got = report(bytes, sizeof bytes, std::chrono::seconds(2));
+            if (got == 0)
+                break;
+            said.append(bytes, got);
+        }
+        return said;
     }
     // Waits for the body to end on its own; its exit code, or -1.
     int wait()
